@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/Events.h"
+
+#include <QLineEdit>
+
+class QLabel;
+
+namespace zv::ui {
+
+// A one-line edit. MaxLength (0 = none) limits only what the user types or pastes (a paste is cut
+// to fit); SetText never cuts. ReadOnly stops the user only. OnChange fires once for every change
+// that alters the text, from the user or the program, never for a write of the same text.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent);
+
+    QString Text() const { return text(); }
+    void SetText(const QString& text);
+
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int maxLength);
+
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    TNotifyEvent OnChange;
+
+private:
+    int maxLength_ = 0;
+};
+
+// An edit with a caption label of its own above it. The label and the edit form one control.
+class TLabeledEdit : public QWidget {
+    Q_OBJECT
+public:
+    TLabeledEdit(QWidget* parent, const QString& labelCaption);
+
+    QString Text() const { return edit_->Text(); }
+    void SetText(const QString& text) { edit_->SetText(text); }
+    int MaxLength() const { return edit_->MaxLength(); }
+    void SetMaxLength(int maxLength) { edit_->SetMaxLength(maxLength); }
+    bool ReadOnly() const { return edit_->ReadOnly(); }
+    void SetReadOnly(bool readOnly) { edit_->SetReadOnly(readOnly); }
+
+    QLabel* EditLabel() const { return label_; }
+    TEdit* Edit() const { return edit_; }
+
+private:
+    QLabel* label_;
+    TEdit* edit_;
+};
+
+}  // namespace zv::ui

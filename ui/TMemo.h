@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+namespace zv::ui {
+
+class TMemo;
+
+// The lines of a memo as the memo lays them out: a paragraph too wide for the memo counts, and
+// reads, as the rows it wraps into (also on a window that was never shown or a tab not in front).
+class TMemoLines {
+public:
+    explicit TMemoLines(TMemo& memo) : memo_(memo) {}
+
+    // Number of laid-out lines; a last line that is empty is not counted.
+    int Count() const;
+    // Line i (from 0); a line that does not exist reads as the empty text.
+    QString operator[](int index) const;
+    QString Strings(int index) const { return (*this)[index]; }
+    // Appends text as a new line at the end (starting a new line even when the text does not end
+    // with a break); text with line breaks becomes several lines.
+    void Add(const QString& text);
+    void Clear();
+    // The memo's whole text, CR LF between lines (wrapping adds no breaks).
+    QString Text() const;
+    // Replaces the whole text; every line break (CR LF, CR or LF) becomes a line of its own.
+    void SetText(const QString& text);
+
+private:
+    TMemo& memo_;
+};
+
+// A multi-line edit: word wrap on, no horizontal scroll bar; the vertical scroll bar always shown,
+// so the wrapping width never depends on how much text there is.
+class TMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemo(QWidget* parent);
+
+    TMemoLines& Lines() { return lines_; }
+    const TMemoLines& Lines() const { return lines_; }
+
+    bool ReadOnly() const { return isReadOnly(); }
+    void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
+
+    // The width in pixels available to a row of text: what the wrapping follows.
+    qreal WrapWidth() const;
+
+private:
+    TMemoLines lines_{*this};
+};
+
+}  // namespace zv::ui
