@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+
+namespace zv::json {
+
+class TElJsonObject;
+
+// Turns a reply text into its tree; the top-level value must be an object.
+//
+// Positions in messages count UTF-16 code units of the text, the first character being 1 (the
+// same units the trace and the window show). A lone surrogate in the text is refused with its
+// position rather than silently replaced, since a replaced character would change the data.
+class JsonTextParser {
+public:
+    // Deeper nesting is refused, so hostile input cannot exhaust the stack.
+    static constexpr std::size_t max_depth = 512;
+
+    // Throws EElJsonError with the reason and, for malformed text, its position.
+    std::unique_ptr<TElJsonObject> Parse(const QString& text) const;
+};
+
+}  // namespace zv::json

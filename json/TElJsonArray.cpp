@@ -1,0 +1,22 @@
+#include "json/TElJsonArray.h"
+
+#include "json/EElJsonError.h"
+
+namespace zv::json {
+
+int TElJsonArray::Length() const {
+    // A QString input cannot hold more than INT_MAX elements, so the count always fits.
+    return static_cast<int>(elements_.size());
+}
+
+const TElJsonEntity& TElJsonArray::GetItem(int index) const {
+    if (index < 0 || index >= Length())
+        throw EElJsonError(QStringLiteral("Array index out of bounds: %1").arg(index));
+    return *elements_[static_cast<std::size_t>(index)];
+}
+
+void TElJsonArray::Append(std::unique_ptr<TElJsonEntity> element) {
+    elements_.push_back(std::move(element));
+}
+
+}  // namespace zv::json
