@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+namespace zv::test {
+
+// One scripted reply of the fake register. Besides the given headers the server appends, in this
+// order: Content-Encoding (for a coding, unless given), Transfer-Encoding (chunked or the unknown
+// coding) or Content-Length (unless given; not for 1xx/204/304), and Connection (unless given):
+// "keep-alive" when the request asked for it and keepAlive is set, otherwise "close".
+struct FakeReply {
+    enum class Coding { None, Gzip, Deflate };
+
+    int status = 200;
+    QByteArray reason = "OK";
+    QByteArray version = "HTTP/1.1";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;                     // before content coding
+    Coding coding = Coding::None;
+    bool chunked = false;
+    int chunkSize = 100;
+    double stallBeforeHeaders = 0;       // seconds of silence before the status line
+    double stallAfterHeaders = 0;        // seconds of silence between the headers and the body
+    bool closeMidHeaders = false;        // half the header block, then the connection is closed
+    QByteArray transferEncoding;         // e.g. "foo": sent as Transfer-Encoding, body as is
+    bool keepAlive = true;
+
+    static FakeReply Json(int status, const QByteArray& json);
+    static FakeReply Redirect(int status, const QByteArray& location);
+};
+
+// One request head as the server read it.
+struct ReceivedRequest {
+    QByteArray raw;          // request line and header lines, each with CR LF, and the blank line
+    QByteArray requestLine;  // without CR LF
+    QByteArray path;         // the request target: path and query
+    int connection = 0;      // the same number for requests on one TCP connection
+};
+
+// The fake register: a child process (fake_register.py) serving on 127.0.0.1 at a random port,
+// stopped by the destructor. Every call blocks until the server confirmed it.
+class FakeRegister {
+public:
+    enum class Tls { None, ValidForLocalhost, SelfSigned, Expired, WrongHost, OnlyTls10_11 };
+
+    explicit FakeRegister(Tls tls = Tls::None);
+    ~FakeRegister();
+    FakeRegister(const FakeRegister&) = delete;
+    FakeRegister& operator=(const FakeRegister&) = delete;
+
+    quint16 Port() const { return port_; }
+    // "http://127.0.0.1:PORT/" without TLS, "https://localhost:PORT/" with it.
+    QString BaseUrl() const;
+    // PEM file of the test root CA that issued the ValidForLocalhost, Expired and WrongHost chains.
+    static QString TestCaFile();
+    // The folder of the test certificates, made once per process.
+    static QString CertificateDir();
+
+    void Push(const FakeReply& reply);                   // served in order
+    void PushJson(int status, const QByteArray& json);   // Content-Type: application/json; charset=UTF-8
+    void SetDefault(const FakeReply& reply);             // served when the queue is empty (at first a 404 JSON)
+    QList<ReceivedRequest> Requests() const;
+
+private:
+    QByteArray Command(const QByteArray& jsonLine) const;
+
+    std::unique_ptr<QProcess> process_;
+    Tls tls_ = Tls::None;
+    quint16 port_ = 0;
+};
+
+}  // namespace zv::test

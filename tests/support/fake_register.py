@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""A stand-in for the VAT register's REST service, for tests on loopback only.
+
+  fake_register.py certs DIR            make the test certificates in DIR (openssl CLI)
+  fake_register.py serve [CERT KEY [--old-tls]]
+                                        listen on 127.0.0.1, random port; plain HTTP without CERT
+
+`serve` prints {"port": N} on stdout, then reads one JSON command per line on stdin and answers
+each with one JSON line:
+  {"cmd": "push", "reply": R}      queue a reply (served in order)        -> {"ok": true}
+  {"cmd": "default", "reply": R}   the reply served when the queue is empty -> {"ok": true}
+  {"cmd": "requests"}              every request head received so far
+                                   -> {"requests": [{"raw": b64, "connection": n}, ...]}
+  {"cmd": "quit"}                  stop                                  -> {"ok": true}
+A reply R: status, reason, version, headers [[name_b64, value_b64], ...], body_b64,
+coding ("none"|"gzip"|"deflate"), chunked, chunk_size, stall_before_headers,
+stall_after_headers (seconds), close_mid_headers, transfer_encoding (value, sent as is),
+keep_alive (honour a keep-alive request).
+"""
+
+import base64
+import gzip
+import itertools
+import json
+import os
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import time
+import warnings
+import zlib
+
+HEAD_LIMIT = 64 * 1024
+
+DEFAULT_REPLY = {
+    "status": 404,
+    "reason": "Not Found",
+    "headers": [[base64.b64encode(b"Content-Type").decode(),
+                 base64.b64encode(b"application/json; charset=UTF-8").decode()]],
+    "body_b64": base64.b64encode(b'{"code":"WL-404","message":"Not queued"}').decode(),
+}
+
+
+class Script:
+    """The replies to serve and the requests seen, shared by the connection threads."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.queue = []
+        self.default = DEFAULT_REPLY
+        self.requests = []
+        self.connection_ids = itertools.count(1)
+
+    def next_reply(self):
+        with self.lock:
+            return self.queue.pop(0) if self.queue else self.default
+
+    def record(self, head, connection):
+        with self.lock:
+            self.requests.append({"raw": base64.b64encode(head).decode(), "connection": connection})
+
+
+def read_head(sock, pending):
+    """Returns (head including the blank line, bytes after it), or (None, b"") at end of stream."""
+    while b"\r\n\r\n" not in pending:
+        if len(pending) > HEAD_LIMIT:
+            return None, b""
+        data = sock.recv(65536)
+        if not data:
+            return None, b""
+        pending += data
+    end = pending.index(b"\r\n\r\n") + 4
+    return pending[:end], pending[end:]
+
+
+def asks_keep_alive(head):
+    for line in head.split(b"\r\n")[1:]:
+        name, _, value = line.partition(b":")
+        if name.strip().lower() == b"connection" and value.strip().lower() == b"keep-alive":
+            return True
+    return False
+
+
+def encoded_body(reply):
+    body = base64.b64decode(reply.get("body_b64", ""))
+    coding = reply.get("coding", "none")
+    if coding == "gzip":
+        return gzip.compress(body)
+    if coding == "deflate":
+        return zlib.compress(body)
+    return body
+
+
+def has_header(headers, name):
+    return any(n.lower() == name.lower() for n, _ in headers)
+
+
+def send_reply(sock, head, reply):
+    """Sends one reply; returns whether the connection stays open."""
+    time.sleep(reply.get("stall_before_headers", 0))
+    status = int(reply.get("status", 200))
+    headers = [(base64.b64decode(n), base64.b64decode(v)) for n, v in reply.get("headers", [])]
+    body = encoded_body(reply)
+    no_body = status in (204, 304) or 100 <= status < 200
+    coding = reply.get("coding", "none")
+    if coding != "none" and not has_header(headers, b"Content-Encoding"):
+        headers.append((b"Content-Encoding", coding.encode()))
+    unknown_coding = reply.get("transfer_encoding", "")
+    chunked = reply.get("chunked", False)
+    if unknown_coding:
+        headers.append((b"Transfer-Encoding", unknown_coding.encode()))
+    elif chunked:
+        headers.append((b"Transfer-Encoding", b"chunked"))
+    elif not no_body and not has_header(headers, b"Content-Length"):
+        headers.append((b"Content-Length", str(len(body)).encode()))
+    keep = asks_keep_alive(head) and reply.get("keep_alive", True) and not unknown_coding
+    if not has_header(headers, b"Connection"):
+        headers.append((b"Connection", b"keep-alive" if keep else b"close"))
+
+    status_line = b"%s %d %s\r\n" % (reply.get("version", "HTTP/1.1").encode(), status,
+                                     reply.get("reason", "OK").encode("latin-1"))
+    header_block = status_line + b"".join(n + b": " + v + b"\r\n" for n, v in headers)
+    if reply.get("close_mid_headers", False):
+        sock.sendall(header_block[: max(1, len(header_block) // 2)])
+        return False
+    sock.sendall(header_block + b"\r\n")
+    time.sleep(reply.get("stall_after_headers", 0))
+    if no_body:
+        return keep
+    if chunked and not unknown_coding:
+        size = max(1, int(reply.get("chunk_size", 100)))
+        for start in range(0, len(body), size):
+            piece = body[start:start + size]
+            sock.sendall(b"%x\r\n%s\r\n" % (len(piece), piece))
+        sock.sendall(b"0\r\n\r\n")
+    else:
+        sock.sendall(body)
+    return keep
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        sock = self.request
+        if self.server.tls is not None:
+            try:
+                sock = self.server.tls.wrap_socket(sock, server_side=True)
+            except (ssl.SSLError, OSError):
+                return  # a refused handshake is the client's answer, not a server fault
+        connection = next(self.server.script.connection_ids)
+        pending = b""
+        try:
+            while True:
+                head, pending = read_head(sock, pending)
+                if head is None:
+                    break
+                self.server.script.record(head, connection)
+                if not send_reply(sock, head, self.server.script.next_reply()):
+                    break
+        except (OSError, ssl.SSLError):
+            pass  # the client went away (time-out tests do that on purpose)
+        finally:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def tls_context(cert, key, old_tls):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    if old_tls:
+        warnings.simplefilter("ignore", DeprecationWarning)  # obsolete on purpose
+        context.set_ciphers("DEFAULT:@SECLEVEL=0")
+        context.minimum_version = ssl.TLSVersion.TLSv1
+        context.maximum_version = ssl.TLSVersion.TLSv1_1
+    return context
+
+
+def answer(obj):
+    sys.stdout.write(json.dumps(obj) + "\n")
+    sys.stdout.flush()
+
+
+def serve(args):
+    server = Server(("127.0.0.1", 0), Handler)
+    server.script = Script()
+    server.tls = tls_context(args[0], args[1], "--old-tls" in args) if len(args) >= 2 else None
+    threading.Thread(target=server.serve_forever, args=(0.05,), daemon=True).start()
+    answer({"port": server.server_address[1]})
+    script = server.script
+    for line in sys.stdin:
+        command = json.loads(line)
+        kind = command.get("cmd")
+        if kind == "push":
+            with script.lock:
+                script.queue.append(command["reply"])
+            answer({"ok": True})
+        elif kind == "default":
+            with script.lock:
+                script.default = command["reply"]
+            answer({"ok": True})
+        elif kind == "requests":
+            with script.lock:
+                answer({"requests": list(script.requests)})
+        elif kind == "quit":
+            answer({"ok": True})
+            break
+        else:
+            answer({"error": "unknown command"})
+    server.shutdown()
+
+
+def openssl(*args, cwd):
+    subprocess.run(["openssl", *args], cwd=cwd, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def write(path, text):
+    with open(path, "w", encoding="ascii") as f:
+        f.write(text)
+
+
+CA_CONFIG = """[ca]
+default_ca = testca
+[testca]
+database = index.txt
+new_certs_dir = .
+serial = serial
+default_md = sha256
+policy = anything
+unique_subject = no
+copy_extensions = none
+[anything]
+commonName = supplied
+[root]
+basicConstraints = critical, CA:TRUE
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+[intermediate]
+basicConstraints = critical, CA:TRUE, pathlen:0
+keyUsage = critical, keyCertSign, cRLSign
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+[localhost]
+basicConstraints = CA:FALSE
+subjectAltName = DNS:localhost, IP:127.0.0.1
+extendedKeyUsage = serverAuth
+[otherhost]
+basicConstraints = CA:FALSE
+subjectAltName = DNS:register.invalid
+extendedKeyUsage = serverAuth
+"""
+
+
+def make_certs(folder):
+    """Root CA -> intermediate -> server certificates; plus a self-signed one."""
+    os.makedirs(folder, exist_ok=True)
+    write(os.path.join(folder, "ca.cnf"), CA_CONFIG)
+    write(os.path.join(folder, "index.txt"), "")
+    write(os.path.join(folder, "serial"), "1000\n")
+    ec = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
+
+    def request(name, subject):
+        openssl("req", "-new", *ec, "-keyout", name + ".key", "-out", name + ".csr",
+                "-subj", subject, cwd=folder)
+
+    def sign(name, issuer, section, *dates):
+        openssl("ca", "-batch", "-config", "ca.cnf", "-notext", "-cert", issuer + ".pem",
+                "-keyfile", issuer + ".key", "-extensions", section, "-in", name + ".csr",
+                "-out", name + ".pem", *dates, cwd=folder)
+
+    openssl("req", "-x509", *ec, "-keyout", "ca.key", "-out", "ca.pem", "-days", "3650",
+            "-subj", "/CN=Zentrovaks Test Root CA", "-config", "ca.cnf", "-extensions", "root",
+            cwd=folder)
+    request("intermediate", "/CN=Zentrovaks Test Intermediate CA")
+    sign("intermediate", "ca", "intermediate", "-days", "3650")
+    for name, section, dates in (
+            ("localhost", "localhost", ["-days", "3650"]),
+            ("expired", "localhost", ["-startdate", "20200101000000Z", "-enddate", "20200201000000Z"]),
+            ("otherhost", "otherhost", ["-days", "3650"])):
+        request(name, "/CN=" + name)
+        sign(name, "intermediate", section, *dates)
+        with open(os.path.join(folder, name + ".pem"), "a", encoding="ascii") as chain, \
+                open(os.path.join(folder, "intermediate.pem"), encoding="ascii") as issuer:
+            chain.write(issuer.read())  # the server sends its chain up to the root
+    openssl("req", "-x509", *ec, "-keyout", "selfsigned.key", "-out", "selfsigned.pem",
+            "-days", "3650", "-subj", "/CN=localhost", "-addext",
+            "subjectAltName=DNS:localhost,IP:127.0.0.1", cwd=folder)
+
+
+def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == "certs":
+        make_certs(sys.argv[2])
+    elif len(sys.argv) >= 2 and sys.argv[1] == "serve":
+        serve(sys.argv[2:])
+    else:
+        sys.stderr.write(__doc__)
+        sys.exit(2)
+
+
+if __name__ == "__main__":
+    main()
