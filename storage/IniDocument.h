@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace zv::storage {
+
+// One line of a section: "key=value", or a line without "=" kept as it stands.
+struct TIniLine {
+    bool hasKey = false;
+    QString key;
+    QString value;  // the value, or the whole text of a line without "="
+};
+
+struct TIniSection {
+    QString name;
+    std::vector<TIniLine> lines;
+};
+
+// The in-memory copy of an ini file. Sections and keys are matched without regard to case; the
+// first of several equal names is the one found. Order is kept: new sections go to the end, new
+// keys to their section's end, an existing key keeps its place.
+class TIniDocument {
+public:
+    // Reads text by the line rules: stripped at both ends, empty and ";" lines skipped, "[name]"
+    // opens a section, lines before the first section dropped.
+    static TIniDocument Parse(QStringView text);
+    // Every section as "[name]", its lines, one empty line; CR LF after every line.
+    QString Serialize() const;
+
+    const QString* Value(QStringView section, QStringView key) const;
+    bool HasSection(QStringView section) const;
+    void SetValue(const QString& section, const QString& key, const QString& value);
+    void DeleteValue(QStringView section, QStringView key);
+    // The keys of a section in file order (empty when the section is missing).
+    std::vector<QString> Keys(QStringView section) const;
+
+    const std::vector<TIniSection>& Sections() const { return sections_; }
+
+private:
+    TIniSection* FindSection(QStringView name);
+    const TIniSection* FindSection(QStringView name) const;
+
+    std::vector<TIniSection> sections_;
+};
+
+// Strips blanks and control characters (every code unit up to U+0020) at both ends.
+QStringView StripIniBlanks(QStringView text);
+
+}  // namespace zv::storage

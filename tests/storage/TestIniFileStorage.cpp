@@ -1,0 +1,223 @@
+#include "TempHome.h"
+
+#include "platform/AppData.h"
+#include "platform/CodePage.h"
+#include "platform/Exception.h"
+#include "storage/IniDocument.h"
+#include "storage/IniValues.h"
+#include "storage/TJvAppIniFileStorage.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using zv::storage::ParseIniBoolean;
+using zv::storage::ParseIniInteger;
+using zv::storage::TIniDocument;
+using zv::storage::TIniEncoding;
+using zv::storage::TJvAppIniFileStorage;
+using zv::test::TempHome;
+
+namespace {
+
+QString S(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+// ---- line rules and layout ------------------------------------------------------------------
+
+TEST(IniDocument, ParsesByTheLineRules) {
+    const TIniDocument doc = TIniDocument::Parse(
+        S("before=dropped\r\n; comment\r\n[ Main ]\r\n\t key = some value \t\r\n"
+          "bare line\r\n\r\n  ;indented comment\r\nempty=\r\nk2=a=b\n[Other]\rx=1"));
+    ASSERT_EQ(doc.Sections().size(), 2u);
+    EXPECT_EQ(doc.Sections()[0].name, S("Main"));
+    EXPECT_EQ(*doc.Value(u"main", u"KEY"), S("some value"));
+    EXPECT_EQ(*doc.Value(u"Main", u"empty"), QString());
+    EXPECT_EQ(*doc.Value(u"Main", u"k2"), S("a=b"));  // split at the first "="
+    EXPECT_EQ(*doc.Value(u"OTHER", u"x"), S("1"));
+    EXPECT_EQ(doc.Value(u"Main", u"before"), nullptr);
+    EXPECT_EQ(doc.Value(u"Main", u"bare line"), nullptr);
+    EXPECT_EQ(doc.Serialize(), S("[Main]\r\nkey=some value\r\nbare line\r\nempty=\r\nk2=a=b\r\n\r\n[Other]\r\nx=1\r\n\r\n"));
+}
+
+TEST(IniDocument, NewKeysGoToTheirSectionsEndAndExistingKeysKeepTheirPlace) {
+    TIniDocument doc = TIniDocument::Parse(S("[A]\r\none=1\r\ntwo=2\r\n[B]\r\nthree=3\r\n"));
+    doc.SetValue(S("a"), S("ONE"), S("first"));
+    doc.SetValue(S("A"), S("four"), S("4"));
+    doc.SetValue(S("C"), S("five"), S("5"));
+    doc.DeleteValue(u"b", u"Three");
+    EXPECT_EQ(doc.Serialize(), S("[A]\r\none=first\r\ntwo=2\r\nfour=4\r\n\r\n[B]\r\n\r\n[C]\r\nfive=5\r\n\r\n"));
+}
+
+TEST(IniValues, Integers) {
+    struct Case {
+        const char16_t* text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {u"0", 0},          {u"42", 42},        {u"-7", -7},          {u"+5", 5},
+        {u"$1F", 31},       {u"0x10", 16},      {u"X0a", 10},         {u"-$10", -16},
+        {u"2147483647", 2147483647},            {u"-2147483648", -2147483647 - 1},
+        {u"2147483648", std::nullopt},          {u"", std::nullopt},  {u"-", std::nullopt},
+        {u"1.5", std::nullopt},                 {u"12a", std::nullopt}, {u"abc", std::nullopt},
+        {u"0x", std::nullopt},                  {u"1 2", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(IniValues, Booleans) {
+    struct Case {
+        const char16_t* text;
+        std::optional<bool> expected;
+    };
+    const Case cases[] = {
+        {u"TRUE", true},  {u"yes", true},   {u"y", true},   {u"1", true},   {u"-3", true},
+        {u"false", false}, {u"No", false},  {u"n", false},  {u"0", false},  {u"", false},
+        {u"maybe", std::nullopt},           {u"T", std::nullopt},           {u"1x", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseIniBoolean(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+}
+
+// ---- the storage on a file --------------------------------------------------------------------
+
+TEST(IniFileStorage, UsesTheXdgConfigHomeAsTheAppDataFolder) {
+    const TempHome home;
+    EXPECT_EQ(zv::platform::UserAppDataFolder(), home.ConfigFolder());
+}
+
+TEST(IniFileStorage, WithoutAFileStartsEmptyAndCreatesTheFolderWithItsParents) {
+    const TempHome home;
+    const QString path = home.ConfigFolder() + S("/deeper/still/zentrovaks.ini");
+    {
+        TJvAppIniFileStorage storage(path);
+        EXPECT_FALSE(storage.SectionExists(S("S")));
+        EXPECT_EQ(storage.ReadString(S("S"), S("k"), S("def")), S("def"));
+        storage.WriteString(S("S"), S("k"), S("v"));
+        storage.WriteBoolean(S("S"), S("flag"), false);
+        storage.WriteInteger(S("S"), S("n"), -12);
+        EXPECT_EQ(storage.Encoding(), TIniEncoding::Ansi);
+    }
+    EXPECT_EQ(TempHome::ReadFile(path), QByteArray("[S]\r\nk=v\r\nflag=FALSE\r\nn=-12\r\n\r\n"));
+}
+
+TEST(IniFileStorage, CommentsAndPreSectionLinesDropWhileForeignSectionsAndKeysSurviveInPlace) {
+    const TempHome home;
+    home.WriteIni("top=1\n; note\n[Foreign]\nkeep = me\nplain line\n[form_zentrovaks]\nOwn=old\nforeignKey=x\n[Tail]\nz=9\n");
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        EXPECT_EQ(storage.ReadString(S("Form_Zentrovaks"), S("own"), {}), S("old"));  // other letter case found
+        storage.WriteString(S("Form_Zentrovaks"), S("own"), S("new"));
+        storage.WriteString(S("Form_Zentrovaks"), S("Added"), S("a"));
+        storage.WriteString(S("Form_Zentrovaks\\List"), S("Count"), S("0"));
+    }
+    EXPECT_EQ(home.ReadIni(), QByteArray("[Foreign]\r\nkeep=me\r\nplain line\r\n\r\n"
+                                         "[form_zentrovaks]\r\nOwn=new\r\nforeignKey=x\r\nAdded=a\r\n\r\n"
+                                         "[Tail]\r\nz=9\r\n\r\n[Form_Zentrovaks\\List]\r\nCount=0\r\n\r\n"));
+}
+
+TEST(IniFileStorage, ReadIntegerReportsATextThatIsNoInteger) {
+    const TempHome home;
+    home.WriteIni("[S]\nbad=12x\nempty=\nok=$20\n");
+    const TJvAppIniFileStorage storage(home.IniPath());
+    EXPECT_EQ(storage.ReadInteger(S("S"), S("ok"), 0), 32);
+    EXPECT_EQ(storage.ReadInteger(S("S"), S("empty"), 5), 5);
+    EXPECT_EQ(storage.ReadInteger(S("S"), S("missing"), 6), 6);
+    try {
+        (void)storage.ReadInteger(S("S"), S("bad"), 0);
+        FAIL() << "no conversion error";
+    } catch (const zv::EConvertError& error) {
+        EXPECT_EQ(error.Message(), S("'12x' is not a valid integer value"));
+    }
+}
+
+TEST(IniFileStorage, UnicodeFilesAreWrittenBackInTheirOwnEncoding) {
+    struct Case {
+        TIniEncoding encoding;
+        QByteArray bom;
+        QStringConverter::Encoding qtEncoding;
+    };
+    const Case cases[] = {
+        {TIniEncoding::Utf8, QByteArray("\xEF\xBB\xBF"), QStringConverter::Utf8},
+        {TIniEncoding::Utf16LE, QByteArray("\xFF\xFE"), QStringConverter::Utf16LE},
+        {TIniEncoding::Utf16BE, QByteArray("\xFE\xFF"), QStringConverter::Utf16BE},
+    };
+    for (const Case& c : cases) {
+        const TempHome home;
+        QStringEncoder encode(c.qtEncoding);
+        home.WriteIni(c.bom + QByteArray(encode(S("[Sekcja]\r\nNazwa=Zażółć gęślą\r\n"))));
+        {
+            TJvAppIniFileStorage storage(home.IniPath());
+            EXPECT_EQ(storage.Encoding(), c.encoding);
+            EXPECT_EQ(storage.ReadString(S("sekcja"), S("nazwa"), {}), S("Zażółć gęślą"));
+            storage.WriteString(S("Sekcja"), S("Nowy"), S("jaźń"));
+        }
+        QStringEncoder encodeAgain(c.qtEncoding);
+        EXPECT_EQ(home.ReadIni(), c.bom + QByteArray(encodeAgain(S("[Sekcja]\r\nNazwa=Zażółć gęślą\r\nNowy=jaźń\r\n\r\n"))))
+            << static_cast<int>(c.encoding);
+    }
+}
+
+TEST(IniFileStorage, AFileWithoutAMarkIsReadAndWrittenInTheAnsiCodePage) {
+    zv::platform::SetAnsiCodePageForTesting(1250);
+    const TempHome home;
+    home.WriteIni("[S]\r\nk=\xB3\xF3\x9F\r\n");  // "łóź" in code page 1250
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        EXPECT_EQ(storage.ReadString(S("S"), S("k"), {}), S("łóź"));
+        storage.WriteString(S("S"), S("n"), S("ą"));
+    }
+    zv::platform::SetAnsiCodePageForTesting(0);
+    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=\xB3\xF3\x9F\r\nn=\xB9\r\n\r\n"));
+}
+
+TEST(IniFileStorage, AReadOnlyFileIsNeverWrittenAndRefusesWrites) {
+    const TempHome home;
+    const QByteArray original("; keep me\n[S]\nk=v\n");
+    home.WriteIni(original);
+    QFile::setPermissions(home.IniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        EXPECT_TRUE(storage.ReadOnly());
+        storage.WriteString(S("S"), S("k"), S("changed"));
+        storage.DeleteValue(S("S"), S("k"));
+        EXPECT_EQ(storage.ReadString(S("S"), S("k"), {}), S("v"));
+        EXPECT_FALSE(storage.Flush());
+    }
+    EXPECT_EQ(home.ReadIni(), original);
+}
+
+TEST(IniFileStorage, AFileThatCannotBeReadIsNeverReplaced) {
+    const TempHome home;
+    QDir().mkpath(home.IniPath());  // a folder in the file's place cannot be read as a file
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("v"));
+    }
+    EXPECT_TRUE(QFileInfo(home.IniPath()).isDir());
+}
+
+TEST(IniFileStorage, FlushReplacesTheWholeFileAndLeavesNoTemporaryFiles) {
+    const TempHome home;
+    home.WriteIni(QByteArray("[S]\r\nk=") + QByteArray(10000, 'x') + "\r\n");
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("short"));
+    }
+    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=short\r\n\r\n"));
+    EXPECT_EQ(QDir(home.ConfigFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")});
+}
+
+TEST(IniFileStorage, ALineBreakInsideAValueEndsItAtTheNextStart) {
+    const TempHome home;
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("first\r\nsecond"));
+        EXPECT_EQ(storage.ReadString(S("S"), S("k"), {}), S("first\r\nsecond"));
+    }
+    const TJvAppIniFileStorage again(home.IniPath());
+    EXPECT_EQ(again.ReadString(S("S"), S("k"), {}), S("first"));
+    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=first\r\nsecond\r\n\r\n"));
+}
