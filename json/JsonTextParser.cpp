@@ -130,12 +130,13 @@ QString PositionText(qsizetype indexFromZero) {
 }
 
 // The character at index, named for a message: itself, a surrogate pair whole, a control
-// character as its \u escape so the message stays printable.
+// character (controls, format characters like the BOM, odd spaces) as its \u escape, so
+// the message shows it.
 QString CharacterName(const QString& text, qsizetype index) {
     const QChar c = text.at(index);
     if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
         return text.mid(index, 2);
-    if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate())
+    if (!c.isPrint() || c.isSpace() || c.category() == QChar::Other_Format)
         return u"\\u" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
     return QString(c);
 }
