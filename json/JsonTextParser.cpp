@@ -54,13 +54,13 @@ public:
     bool on_key_part(string_view part, std::size_t, error_code&) { return Collect(part); }
     bool on_key(string_view part, std::size_t, error_code&) {
         Collect(part);
-        key_ = QString::fromUtf8(TakeCollected());
+        key_ = TakeCollectedUtf8();
         return true;
     }
     bool on_string_part(string_view part, std::size_t, error_code&) { return Collect(part); }
     bool on_string(string_view part, std::size_t, error_code&) {
         Collect(part);
-        return AddValue(TElJsonValue::Kind::String, QString::fromUtf8(TakeCollected()));
+        return AddValue(TElJsonValue::Kind::String, TakeCollectedUtf8());
     }
     bool on_number_part(string_view part, error_code&) { return Collect(part); }
     bool on_int64(std::int64_t, string_view part, error_code&) { return FinishNumber(part); }
@@ -84,15 +84,18 @@ private:
         collected_.append(part.data(), part.size());
         return true;
     }
-    QByteArray TakeCollected() {
-        QByteArray bytes(collected_.data(), static_cast<qsizetype>(collected_.size()));
+    // The parser has checked the UTF-8 already.
+    QString TakeCollectedUtf8() {
+        QString text = QString::fromUtf8(collected_.data(), static_cast<qsizetype>(collected_.size()));
         collected_.clear();
-        return bytes;
+        return text;
     }
     bool FinishNumber(string_view part) {
         Collect(part);
         // Numbers are plain ASCII; their text is kept, their value is never used.
-        return AddValue(TElJsonValue::Kind::Number, QString::fromLatin1(TakeCollected()));
+        QString text = QString::fromLatin1(collected_.data(), static_cast<qsizetype>(collected_.size()));
+        collected_.clear();
+        return AddValue(TElJsonValue::Kind::Number, std::move(text));
     }
     bool AddValue(TElJsonValue::Kind kind, QString text) {
         Add(std::make_unique<TElJsonValue>(kind, std::move(text)));
@@ -129,9 +132,9 @@ QString PositionText(qsizetype indexFromZero) {
     return QString::number(indexFromZero + 1);
 }
 
-// The character at index, named for a message: itself, a surrogate pair whole, a control
-// character (controls, format characters like the BOM, odd spaces) as its \u escape, so
-// the message shows it.
+// The character at index, named for a message: itself, a surrogate pair whole, and an invisible
+// one (a control, a format character such as the BOM, an unusual space) as its \u escape, so the
+// user sees what it was.
 QString CharacterName(const QString& text, qsizetype index) {
     const QChar c = text.at(index);
     if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())

@@ -90,6 +90,7 @@ TEST(ParseErrors, NestingStopsAtTheLimit) {
     const int limit = static_cast<int>(JsonTextParser::max_depth);
     auto deepest = Parse(Nested(limit));
     EXPECT_NE(deepest->GetArrayIfExists(u"a"_s), nullptr);
+    EXPECT_TRUE(SameTree(*deepest, *Parse(deepest->Write(u' ', 2))));
     // The level over the limit is the bracket at position 5 + limit.
     EXPECT_EQ(ParseError(Nested(limit + 1)),
               u"JSON nested deeper than %1 levels at position %2"_s.arg(limit).arg(5 + limit));
