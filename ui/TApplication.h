@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <exception>
 #include <functional>
 #include <new>
-
-class QWidget;
+#include <vector>
 
 namespace zv::ui {
 
@@ -34,7 +35,7 @@ public:
     template <class TFormClass>
     void CreateForm(TFormClass*& reference);
 
-    QWidget* MainForm() const { return mainForm_; }
+    QWidget* MainForm() const;
     QString Title() const;
 
     // Shows the main form and dispatches messages until it closes.
@@ -50,7 +51,8 @@ public:
 
 private:
     void AdoptForm(QWidget* form);
-    QWidget* mainForm_ = nullptr;
+    QPointer<QWidget> mainForm_;
+    std::vector<QPointer<QWidget>> forms_;  // owned: deleted with the application object
 };
 
 // The one application object (set by TApplication's constructor, cleared by its destructor).

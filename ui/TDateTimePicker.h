@@ -21,7 +21,7 @@ public:
     void SetDateTime(const QDateTime& value);
 
 private:
-    QTime timeOfDay_;
+    QTime timeOfDay_{0, 0};
 };
 
 }  // namespace zv::ui

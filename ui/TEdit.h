@@ -27,7 +27,22 @@ public:
 
     TNotifyEvent OnChange;
 
+    // A user's paste from the clipboard: replaces the selection, cut to the room MaxLength leaves.
+    void Paste();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    // How many units the user may still add in place of the selection.
+    qsizetype RoomLeft() const;
+    // Inserts as the user would (replacing the selection), cut to the room left.
+    void InsertAsUser(const QString& text);
+
     int maxLength_ = 0;
 };
 
@@ -48,8 +63,8 @@ public:
     TEdit* Edit() const { return edit_; }
 
 private:
-    QLabel* label_;
-    TEdit* edit_;
+    QLabel* label_ = nullptr;
+    TEdit* edit_ = nullptr;
 };
 
 }  // namespace zv::ui

@@ -27,8 +27,15 @@ public:
     TNotifyEvent OnDestroy;
 
 protected:
+    // Fires OnDestroy once. A derived window calls it first thing in its destructor, while its
+    // controls still exist; ~TForm calls it otherwise.
+    void DoDestroy();
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool destroyFired_ = false;
 };
 
 }  // namespace zv::ui

@@ -18,7 +18,12 @@ public:
     TNotifyEvent OnClick;
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // A click is a left press and release both inside the label.
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool leftPressed_ = false;
 };
 
 }  // namespace zv::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WrappedRows.h"
+
 #include <QPlainTextEdit>
 
 namespace zv::ui {
@@ -43,11 +45,18 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
 
-    // The width in pixels available to a row of text: what the wrapping follows.
+    // The width in pixels available to a row of text: what the wrapping follows (0: no wrapping).
     qreal WrapWidth() const;
 
+    // The rows as laid out now, a last empty one included; index must be below RowCount.
+    int RowCount() const;
+    QString Row(int index) const;
+
 private:
+    void UpdateRowGeometry() const;
+
     TMemoLines lines_{*this};
+    mutable WrappedRows rows_;
 };
 
 }  // namespace zv::ui

@@ -14,7 +14,7 @@ public:
     void SetCaption(const QString& caption);
 
 private:
-    class TPageControl* pageControl_;
+    class TPageControl* pageControl_ = nullptr;
 };
 
 // Tabs whose front page only the user changes. Every page, also those not in front, always has
@@ -26,6 +26,8 @@ public:
 
     // Gives every page the page area's rectangle and applies its layout (used before first show too).
     void SyncPageGeometry();
+    // Only the rectangles of SyncPageGeometry, no layouts.
+    void SetPageRects();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

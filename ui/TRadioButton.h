@@ -18,6 +18,7 @@ public:
 
 protected:
     void nextCheckState() override;  // a user's click selects, never deselects
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace zv::ui

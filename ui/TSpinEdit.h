@@ -45,8 +45,13 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    std::int32_t minValue_;
-    std::int32_t maxValue_;
+    // Adds delta by SetValue (Up/Down keys, arrow buttons).
+    void Step(int delta);
+    // Leaving the field: an out-of-range readable value is written back clamped.
+    void CorrectOnExit();
+
+    std::int32_t minValue_ = 0;
+    std::int32_t maxValue_ = 0;
     QLineEdit* editor_ = nullptr;
     QToolButton* up_ = nullptr;
     QToolButton* down_ = nullptr;

@@ -1,0 +1,72 @@
+#include "ui/WrappedRows.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace zv::ui {
+
+QStringList WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option, qreal width) {
+    QTextLayout layout(paragraph, font);
+    layout.setTextOption(option);
+    // Same as QPlainTextDocumentLayout: no usable width means no wrapping.
+    const qreal lineWidth = width > 0 ? width : qreal(std::numeric_limits<int>::max());
+    QStringList rows;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(lineWidth);
+        rows.append(paragraph.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    if (rows.isEmpty()) rows.append(QString());
+    return rows;
+}
+
+void WrappedRows::InvalidateFrom(int blockNumber) {
+    const auto keep = static_cast<std::size_t>(std::max(0, blockNumber));
+    if (keep >= blockRows_.size()) return;
+    blockRows_.resize(keep);
+    rowsBefore_.resize(keep);
+}
+
+void WrappedRows::SetGeometry(const QFont& font, const QTextOption& option, qreal width) {
+    if (font == font_ && option.wrapMode() == wrapMode_ && option.tabStopDistance() == tabStop_ && width == width_)
+        return;
+    font_ = font;
+    wrapMode_ = option.wrapMode();
+    tabStop_ = option.tabStopDistance();
+    width_ = width;
+    InvalidateFrom(0);
+}
+
+void WrappedRows::LayOutAll(const QTextDocument& document) {
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(wrapMode_);
+    option.setTabStopDistance(tabStop_);
+    QTextBlock block = document.findBlockByNumber(static_cast<int>(blockRows_.size()));
+    for (; block.isValid(); block = block.next()) {
+        const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
+        rowsBefore_.push_back(before);
+        blockRows_.push_back(WrapParagraph(block.text(), font_, option, width_));
+    }
+}
+
+int WrappedRows::Count(const QTextDocument& document) {
+    LayOutAll(document);
+    if (blockRows_.empty()) return 0;
+    return rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
+}
+
+QString WrappedRows::Row(const QTextDocument& document, int index) {
+    LayOutAll(document);
+    // the last paragraph starting at or before index holds it
+    const auto after = std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), index);
+    const auto block = static_cast<std::size_t>(std::distance(rowsBefore_.begin(), after) - 1);
+    return blockRows_[block].at(index - rowsBefore_[block]);
+}
+
+}  // namespace zv::ui
