@@ -1,3 +1,4 @@
+#include "Printers.h"
 #include "TempHome.h"
 
 #include "platform/AppData.h"

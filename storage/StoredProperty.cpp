@@ -1,0 +1,116 @@
+#include "storage/StoredProperty.h"
+
+#include "platform/Exception.h"
+#include "storage/TJvAppIniFileStorage.h"
+#include "ui/TEdit.h"
+#include "ui/TMemo.h"
+#include "ui/TRadioButton.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zv::storage {
+namespace {
+
+const QString kCount = QStringLiteral("Count");
+
+QString ListSection(const QString& section, const QString& key) { return section + u'\\' + key; }
+
+}  // namespace
+
+QString ListItemKey(int index) { return QStringLiteral("Item") + QString::number(index); }
+
+std::optional<int> ListItemIndex(QStringView key) {
+    if (!key.startsWith(u"Item", Qt::CaseInsensitive)) return std::nullopt;
+    const QStringView digits = key.sliced(4);
+    const bool plainDecimal = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!plainDecimal || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
+    bool ok = false;
+    const int index = digits.toInt(&ok);
+    return ok ? std::optional<int>(index) : std::nullopt;
+}
+
+std::optional<TStoredProperty> TStoredProperty::Bind(QObject& form, const QString& entry) {
+    const qsizetype dot = entry.indexOf(u'.');
+    if (dot <= 0) return std::nullopt;
+    const QString name = entry.first(dot);
+    const QString property = entry.sliced(dot + 1);
+    QObject* control = form.findChild<QObject*>(name);
+    if (control == nullptr) return std::nullopt;
+    const QString key = name + u'_' + property;
+    if (property == u"Checked" && qobject_cast<ui::TRadioButton*>(control)) return TStoredProperty(TKind::Checked, control, key);
+    if (property == u"Text" && qobject_cast<ui::TEdit*>(control)) return TStoredProperty(TKind::EditText, control, key);
+    if (property == u"Text" && qobject_cast<ui::TLabeledEdit*>(control))
+        return TStoredProperty(TKind::LabeledEditText, control, key);
+    if (property == u"Lines" && qobject_cast<ui::TMemo*>(control)) return TStoredProperty(TKind::MemoLines, control, key);
+    return std::nullopt;
+}
+
+void TStoredProperty::Restore(const TJvAppIniFileStorage& storage, const QString& section) const {
+    if (control_.isNull()) return;
+    switch (kind_) {
+    case TKind::Checked:
+        if (const std::optional<bool> checked = storage.ReadBoolean(section, key_))
+            static_cast<ui::TRadioButton*>(control_.data())->SetChecked(*checked);
+        return;
+    case TKind::EditText:
+        if (storage.ValueExists(section, key_))
+            static_cast<ui::TEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
+        return;
+    case TKind::LabeledEditText:
+        if (storage.ValueExists(section, key_))
+            static_cast<ui::TLabeledEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
+        return;
+    case TKind::MemoLines:
+        RestoreLines(storage, ListSection(section, key_));
+        return;
+    }
+}
+
+void TStoredProperty::Save(TJvAppIniFileStorage& storage, const QString& section) const {
+    if (control_.isNull()) return;
+    switch (kind_) {
+    case TKind::Checked:
+        storage.WriteBoolean(section, key_, static_cast<ui::TRadioButton*>(control_.data())->Checked());
+        return;
+    case TKind::EditText:
+        storage.WriteString(section, key_, static_cast<ui::TEdit*>(control_.data())->Text());
+        return;
+    case TKind::LabeledEditText:
+        storage.WriteString(section, key_, static_cast<ui::TLabeledEdit*>(control_.data())->Text());
+        return;
+    case TKind::MemoLines:
+        SaveLines(storage, ListSection(section, key_));
+        return;
+    }
+}
+
+void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QString& listSection) const {
+    if (!storage.SectionExists(listSection)) return;
+    ui::TMemoLines& lines = static_cast<ui::TMemo*>(control_.data())->Lines();
+    lines.Clear();
+    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), kMaxListLines);
+    for (int i = 0; i < count; ++i) lines.Add(storage.ReadString(listSection, ListItemKey(i), {}));
+}
+
+void TStoredProperty::SaveLines(TJvAppIniFileStorage& storage, const QString& listSection) const {
+    const ui::TMemoLines& lines = static_cast<ui::TMemo*>(control_.data())->Lines();
+    const int count = lines.Count();
+    for (int i = 0; i < count; ++i) storage.WriteString(listSection, ListItemKey(i), lines[i]);
+    // Items the list no longer has go. A damaged old "Count" says nothing about them: then every
+    // item beyond the list goes, so the section is whole again.
+    int oldCount = std::numeric_limits<int>::max();
+    try {
+        oldCount = storage.ReadInteger(listSection, kCount, 0);
+    } catch (const zv::EConvertError&) {
+    }
+    for (const QString& key : storage.Keys(listSection)) {
+        const std::optional<int> index = ListItemIndex(key);
+        if (index && *index >= count && *index < oldCount) storage.DeleteValue(listSection, key);
+    }
+    storage.WriteInteger(listSection, kCount, count);
+}
+
+}  // namespace zv::storage

@@ -1,0 +1,73 @@
+#include "storage/WindowPlacement.h"
+
+#include "storage/IniValues.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <cmath>
+
+namespace zv::storage {
+
+QString FormatFourIntegers(const std::array<int, 4>& numbers) {
+    return QString::number(numbers[0]) + u',' + QString::number(numbers[1]) + u',' + QString::number(numbers[2]) +
+           u',' + QString::number(numbers[3]);
+}
+
+QString FormatRect(const TPlacementRect& rect) {
+    return FormatFourIntegers({rect.left, rect.top, rect.right, rect.bottom});
+}
+
+std::array<std::optional<int>, 4> SplitFourIntegers(QStringView text) {
+    std::array<std::optional<int>, 4> items;
+    std::size_t index = 0;
+    for (QStringView word : text.tokenize(u',', Qt::SkipEmptyParts)) {
+        for (QStringView item : word.tokenize(u' ', Qt::SkipEmptyParts)) {
+            if (index == items.size()) return items;
+            items[index++] = ParseIniInteger(item);
+        }
+    }
+    return items;
+}
+
+QString DesktopSizeSuffix() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen != nullptr ? screen->virtualSize() : QSize(0, 0);
+    return u'(' + QString::number(size.width()) + u'x' + QString::number(size.height()) + u')';
+}
+
+int CurrentPixelsPerInch() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : 96;
+}
+
+QMargins FrameMargins(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+TWindowPlacement TakePlacement(const QWidget& window) {
+    // normalGeometry is the client rectangle the window returns to from maximised or minimised.
+    const QRect client = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    const QRect frame = client.marginsAdded(FrameMargins(window));
+    TWindowPlacement placement;
+    placement.normal = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+    return placement;
+}
+
+bool FitsPresentScreens(const TPlacementRect& rect) {
+    return rect.left < rect.right && QGuiApplication::screenAt(QPoint(rect.left, rect.top)) != nullptr &&
+           QGuiApplication::screenAt(QPoint(rect.right - 1, rect.bottom - 1)) != nullptr;
+}
+
+void ApplyNormalRect(QWidget& window, const TPlacementRect& rect) {
+    const QMargins frame = FrameMargins(window);
+    // A top-level window's position is its frame's, its size the client area's.
+    window.move(rect.left, rect.top);
+    window.resize(rect.right - rect.left - frame.left() - frame.right(),
+                  rect.bottom - rect.top - frame.top() - frame.bottom());
+}
+
+}  // namespace zv::storage
