@@ -20,7 +20,7 @@ namespace zv::form {
 
 // An unsigned 16-bit number stored low byte first.
 struct LEWord {
-    std::uint8_t Bytes[2]{};
+    std::uint8_t Bytes[2];
 
     std::uint16_t Get() const { return static_cast<std::uint16_t>(Bytes[0] | (Bytes[1] << 8)); }
     void Set(std::uint16_t value) {
@@ -39,8 +39,8 @@ struct AnsiString {
     static constexpr qsizetype kMaxUnits = 255;
     static constexpr std::size_t kMaxBytes = 255;
 
-    std::uint8_t Length{};
-    std::uint8_t Chars[N]{};
+    std::uint8_t Length;
+    std::uint8_t Chars[N];
 
     // A length byte above the capacity is outside the format; such a field reads as its N bytes,
     // never beyond them.
@@ -61,9 +61,11 @@ struct AnsiString {
     }
 };
 
+// The fields carry no initialisers on purpose: the record is a trivial type, so a host may take
+// it from any 921 bytes, memset it or copy it; "TRekordWymiany record{};" gives a zeroed one.
 struct TRekordWymiany {
-    std::uint8_t Typ{};
-    std::uint8_t Pozycja{};
+    std::uint8_t Typ;
+    std::uint8_t Pozycja;
     LEWord Rok;
     LEWord Miesiac;
     LEWord Dzien;
@@ -71,8 +73,8 @@ struct TRekordWymiany {
     LEWord HttpResult;
     AnsiString<6> Code;
     AnsiString<200> HttpMessage;
-    std::int8_t IloscPozycji{};
-    std::uint8_t Status{};
+    std::int8_t IloscPozycji;
+    std::uint8_t Status;
     AnsiString<10> NIP;
     AnsiString<14> REGON;
     AnsiString<128> Nazwa;
@@ -80,12 +82,12 @@ struct TRekordWymiany {
     AnsiString<128> AdresDzialalnosci;
     LEWord IloscBankow;
     AnsiString<26> Banki[10];
-    std::uint8_t vKonta{};
+    std::uint8_t vKonta;
 };
 
 // The host relies on every byte of this layout.
 static_assert(std::is_standard_layout_v<TRekordWymiany>);
-static_assert(std::is_trivially_copyable_v<TRekordWymiany>);
+static_assert(std::is_trivial_v<TRekordWymiany>);
 static_assert(alignof(TRekordWymiany) == 1);
 static_assert(sizeof(TRekordWymiany) == 921);
 static_assert(offsetof(TRekordWymiany, Typ) == 0);
