@@ -12,6 +12,7 @@
 #include <span>
 
 #ifdef _WIN32
+#define NOMINMAX  // keep std::min and std::max usable
 #include <windows.h>
 #else
 #include <iconv.h>
@@ -28,7 +29,6 @@ struct WideToByte {
 #include "platform/CodePageTables.inc"
 
 constexpr char kDefaultChar = '?';
-constexpr char16_t kUndecodable = 0xFFFD;
 
 std::atomic<unsigned> g_testCodePage{0};
 
@@ -178,6 +178,7 @@ QByteArray EncodeOther(QStringView text, unsigned codePage, int maxBytes) {
 #else
 // ---- other pages: iconv ---------------------------------------------------------------------
 
+constexpr char16_t kUndecodable = 0xFFFD;
 constexpr const char* kNativeUtf16 = (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) ? "UTF-16LE" : "UTF-16BE";
 
 QByteArray IconvName(unsigned codePage) {

@@ -2,13 +2,17 @@
 // the system converter for a double-byte page.
 #include "platform/CodePage.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QMap>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <utility>
 
 using zv::platform::AnsiCodePageForLocale;
 using zv::platform::AnsiToUnicode;
@@ -73,6 +77,37 @@ TEST(AnsiCodePageForLocale, FollowsTheUsualLanguageTable) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(AnsiCodePageForLocale(QString::fromLatin1(c.Locale)), c.CodePage) << c.Locale;
+}
+
+// Run only as a child of the next test: reports the code page the process decided on.
+TEST(SystemCodePage, DISABLED_Report) { std::printf("ACP=%u\n", zv::platform::AnsiCodePage()); }
+
+TEST(SystemCodePage, ComesFromLcAllThenLcCtypeThenLang) {
+    const struct {
+        const char* LcAll;
+        const char* LcCtype;
+        const char* Lang;
+        const char* Expected;
+    } cases[] = {
+        {"", "", "pl_PL.UTF-8", "ACP=1250"},
+        {"", "ja_JP.UTF-8", "pl_PL.UTF-8", "ACP=932"},
+        {"el_GR.UTF-8", "ja_JP.UTF-8", "pl_PL.UTF-8", "ACP=1253"},
+        {"", "", "", "ACP=1252"},
+    };
+    for (const auto& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.LcAll}, {"LC_CTYPE", c.LcCtype}, {"LANG", c.Lang}};
+        for (const auto& [name, value] : variables) {
+            environment.remove(QString::fromLatin1(name));
+            if (*value != 0) environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        }
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SystemCodePage.DISABLED_Report")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_TRUE(child.readAllStandardOutput().contains(c.Expected)) << c.Expected;
+    }
 }
 
 TEST_F(CodePageGuard, TestOverrideIsTheDefaultOfBothConversions) {
