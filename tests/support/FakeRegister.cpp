@@ -45,6 +45,7 @@ QJsonObject ToJson(const FakeReply& reply) {
         {u"stall_before_headers"_s, reply.stallBeforeHeaders},
         {u"stall_after_headers"_s, reply.stallAfterHeaders},
         {u"close_mid_headers"_s, reply.closeMidHeaders},
+        {u"close_without_reply"_s, reply.closeWithoutReply},
         {u"transfer_encoding"_s, QString::fromLatin1(reply.transferEncoding)},
         {u"keep_alive"_s, reply.keepAlive},
     };

@@ -28,6 +28,7 @@ struct FakeReply {
     double stallBeforeHeaders = 0;       // seconds of silence before the status line
     double stallAfterHeaders = 0;        // seconds of silence between the headers and the body
     bool closeMidHeaders = false;        // half the header block, then the connection is closed
+    bool closeWithoutReply = false;      // the connection is closed without a byte of reply
     QByteArray transferEncoding;         // e.g. "foo": sent as Transfer-Encoding, body as is
     bool keepAlive = true;
 

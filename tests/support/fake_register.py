@@ -14,7 +14,7 @@ each with one JSON line:
   {"cmd": "quit"}                  stop                                  -> {"ok": true}
 A reply R: status, reason, version, headers [[name_b64, value_b64], ...], body_b64,
 coding ("none"|"gzip"|"deflate"), chunked, chunk_size, stall_before_headers,
-stall_after_headers (seconds), close_mid_headers, transfer_encoding (value, sent as is),
+stall_after_headers (seconds), close_mid_headers, close_without_reply, transfer_encoding (value, sent as is),
 keep_alive (honour a keep-alive request).
 """
 
@@ -101,6 +101,8 @@ def has_header(headers, name):
 def send_reply(sock, head, reply):
     """Sends one reply; returns whether the connection stays open."""
     time.sleep(reply.get("stall_before_headers", 0))
+    if reply.get("close_without_reply", False):
+        return False
     status = int(reply.get("status", 200))
     headers = [(base64.b64decode(n), base64.b64decode(v)) for n, v in reply.get("headers", [])]
     body = encoded_body(reply)

@@ -1,0 +1,249 @@
+#include "net/TElHTTPSClient.h"
+
+#include "net/CertificateCheck.h"
+#include "net/CurlHandle.h"
+#include "net/RequestAddress.h"
+#include "net/ResponseHead.h"
+#include "net/TransferFailure.h"
+
+#include <array>
+#include <chrono>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace zv::net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsFollowedRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool HasNoBody(int status) { return status == 204 || status == 205 || status == 304; }
+
+}  // namespace
+
+// The libcurl handle with everything its callbacks reach during one transfer.
+struct TElHTTPSClient::Session {
+    explicit Session(TElHTTPSClient& owner);
+
+    void Transfer(const RequestAddress& address, bool mayFollow);
+    bool FollowsRedirect() const { return followRedirect; }
+    QString RedirectUrl() const { return QString::fromUtf8(curl.InfoText(CURLINFO_REDIRECT_URL)); }
+
+    TElHTTPSClient& client;
+    ResponseHead head;
+
+private:
+    void ConfigureOnce();
+    void ConfigurePerTransfer(const RequestAddress& address);
+    void StartTransfer(const RequestAddress& address, bool mayFollow);
+    void Fail(CURLcode code, const RequestAddress& address);
+    void MarkProgress() { lastProgress = Clock::now(); }
+    bool Stalled() const;
+    void HeaderLine(QByteArrayView line);
+    bool Deliver(const char* data, size_t size);
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+    static size_t OnBody(char* data, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+    static CURLcode OnSslContext(CURL*, void* sslCtx, void* self);
+
+    CurlHeaderList requestHeaders{{"Accept:", "Connection: keep-alive"}};  // curl's own Accept removed
+    CertificateCheck certificates;
+    std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+    QByteArray systemCaFile;
+    QByteArray systemCaPath;
+    bool mayFollowRedirect = false;
+    bool followRedirect = false;
+    bool deliverBody = false;
+    bool timedOut = false;
+    int timeoutMs = 0;
+    std::exception_ptr handlerFailure;
+    Clock::time_point lastProgress;
+    curl_off_t lastDownloaded = 0;
+    curl_off_t lastUploaded = 0;
+    CurlEasy curl;  // declared last: cleaned up first, while all its callbacks reach still exists
+};
+
+TElHTTPSClient::Session::Session(TElHTTPSClient& owner) : client(owner) {
+    systemCaFile = curl.InfoText(CURLINFO_CAINFO);
+    systemCaPath = curl.InfoText(CURLINFO_CAPATH);
+    certificates.Decide = [this](const TElX509Certificate& certificate, bool verified) {
+        bool validate = verified;
+        if (client.OnCertificateValidate) client.OnCertificateValidate(&client, certificate, validate);
+        return validate;
+    };
+    ConfigureOnce();
+}
+
+void TElHTTPSClient::Session::ConfigureOnce() {
+    curl.Set(CURLOPT_ERRORBUFFER, static_cast<void*>(errorBuffer.data()));
+    curl.Set(CURLOPT_NOSIGNAL, 1L);
+    // Always a direct connection, whatever http_proxy and friends say.
+    curl.Set(CURLOPT_PROXY, "");
+    curl.Set(CURLOPT_NOPROXY, "*");
+    curl.Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.Set(CURLOPT_FOLLOWLOCATION, 0L);  // followed here, so that redirect bodies stay ours
+    curl.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl.Set(CURLOPT_USERAGENT, "SecureBlackbox");
+    curl.Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl.Set(CURLOPT_HTTPHEADER, static_cast<void*>(requestHeaders.get()));
+    curl.Set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl.Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+    curl.Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.SetFunction(CURLOPT_SSL_CTX_FUNCTION, &Session::OnSslContext);
+    curl.Set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
+    curl.SetFunction(CURLOPT_HEADERFUNCTION, &Session::OnHeader);
+    curl.Set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+    curl.SetFunction(CURLOPT_WRITEFUNCTION, &Session::OnBody);
+    curl.Set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    curl.SetFunction(CURLOPT_XFERINFOFUNCTION, &Session::OnProgress);
+    curl.Set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
+    curl.Set(CURLOPT_NOPROGRESS, 0L);
+}
+
+void TElHTTPSClient::Session::ConfigurePerTransfer(const RequestAddress& address) {
+    curl.Set(CURLOPT_URL, address.Url.toUtf8().constData());
+    timeoutMs = client.SocketTimeout;
+    curl.Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs > 0 ? timeoutMs : 0));
+    if (client.CAFile.isEmpty()) {
+        curl.Set(CURLOPT_CAINFO, systemCaFile.isEmpty() ? nullptr : systemCaFile.constData());
+        curl.Set(CURLOPT_CAPATH, systemCaPath.isEmpty() ? nullptr : systemCaPath.constData());
+    } else {
+        curl.Set(CURLOPT_CAINFO, client.CAFile.toLocal8Bit().constData());
+        curl.Set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+}
+
+void TElHTTPSClient::Session::StartTransfer(const RequestAddress& address, bool mayFollow) {
+    head.Clear();
+    certificates.Begin(address.Host);
+    errorBuffer.fill('\0');
+    mayFollowRedirect = mayFollow;
+    followRedirect = false;
+    deliverBody = false;
+    timedOut = false;
+    handlerFailure = nullptr;
+    lastDownloaded = 0;
+    lastUploaded = 0;
+    MarkProgress();
+}
+
+void TElHTTPSClient::Session::Transfer(const RequestAddress& address, bool mayFollow) {
+    ConfigurePerTransfer(address);
+    StartTransfer(address, mayFollow);
+    const CURLcode code = curl.Perform();
+    if (handlerFailure) std::rethrow_exception(handlerFailure);
+    if (certificates.HandlerFailure()) std::rethrow_exception(certificates.HandlerFailure());
+    if (code != CURLE_OK) Fail(code, address);
+    // libcurl takes the end of the stream inside the header block for the end of the reply.
+    if (!head.Complete()) Fail(CURLE_RECV_ERROR, address);
+}
+
+void TElHTTPSClient::Session::Fail(CURLcode code, const RequestAddress& address) {
+    TransferFailure failure;
+    failure.Code = code;
+    failure.Host = address.Host;
+    failure.Url = address.Url;
+    failure.CurlMessage = QByteArray(errorBuffer.data());
+    failure.OsErrno = curl.OsErrno();
+    failure.TimedOut = timedOut;
+    failure.TimeoutMs = timeoutMs;
+    failure.CertificateError = certificates.VerificationError();
+    failure.CertificateRefused = certificates.RefusedByHandler();
+    failure.UnsupportedCoding = head.UnsupportedCoding();
+    failure.StatusLineSeen = head.StatusLineSeen();
+    failure.HeadersComplete = head.Complete();
+    throw ToError(failure);
+}
+
+bool TElHTTPSClient::Session::Stalled() const {
+    return timeoutMs > 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timeoutMs);
+}
+
+void TElHTTPSClient::Session::HeaderLine(QByteArrayView line) {
+    head.Add(line);
+    if (!head.Complete()) return;
+    followRedirect = mayFollowRedirect && IsFollowedRedirect(head.Status()) && head.HasLocation();
+    deliverBody = !followRedirect && !HasNoBody(head.Status());
+}
+
+bool TElHTTPSClient::Session::Deliver(const char* data, size_t size) {
+    if (!deliverBody || !client.OnData) return true;
+    try {
+        while (size > 0) {
+            const size_t piece = std::min<size_t>(size, std::numeric_limits<int>::max());
+            client.OnData(&client, data, static_cast<int>(piece));
+            data += piece;
+            size -= piece;
+        }
+        return true;
+    } catch (...) {
+        handlerFailure = std::current_exception();  // rethrown once libcurl has returned
+        return false;
+    }
+}
+
+size_t TElHTTPSClient::Session::OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto& session = *static_cast<Session*>(self);
+    const size_t bytes = size * count;
+    session.MarkProgress();
+    session.HeaderLine(QByteArrayView(data, static_cast<qsizetype>(bytes)));
+    // A transfer coding we cannot undo would hand on garbage as the body: stop here.
+    return session.head.UnsupportedCoding().isEmpty() ? bytes : 0;
+}
+
+size_t TElHTTPSClient::Session::OnBody(char* data, size_t size, size_t count, void* self) {
+    auto& session = *static_cast<Session*>(self);
+    const size_t bytes = size * count;
+    session.MarkProgress();
+    return session.Deliver(data, bytes) ? bytes : 0;
+}
+
+int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
+                                        curl_off_t uploaded) {
+    auto& session = *static_cast<Session*>(self);
+    if (downloaded != session.lastDownloaded || uploaded != session.lastUploaded) {
+        session.lastDownloaded = downloaded;
+        session.lastUploaded = uploaded;
+        session.MarkProgress();
+    }
+    session.timedOut = session.Stalled();
+    return session.timedOut ? 1 : 0;
+}
+
+CURLcode TElHTTPSClient::Session::OnSslContext(CURL*, void* sslCtx, void* self) {
+    static_cast<Session*>(self)->certificates.Arm(sslCtx);
+    return CURLE_OK;
+}
+
+TElHTTPSClient::TElHTTPSClient() : session_(std::make_unique<Session>(*this)) {}
+
+TElHTTPSClient::~TElHTTPSClient() = default;
+
+int TElHTTPSClient::Get(const QString& url) {
+    responseHeaders_.clear();
+    RequestAddress address = ResolveAddress(url);
+    for (int redirects = 0;; ++redirects) {
+        session_->Transfer(address, redirects < MaxRedirections);
+        const QString next = session_->FollowsRedirect() ? session_->RedirectUrl() : QString();
+        if (next.isEmpty()) {
+            responseHeaders_ = session_->head.Lines();
+            return session_->head.Status();
+        }
+        address = ResolveAddress(next);
+    }
+}
+
+QString TElHTTPSClient::ResponseHeadersText() const {
+    QString text;
+    for (const QString& line : responseHeaders_) text += line + u"\r\n"_s;
+    return text;
+}
+
+}  // namespace zv::net

@@ -1,0 +1,81 @@
+#include "net/TransferFailure.h"
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace zv::net {
+namespace {
+
+QString CurlCause(const TransferFailure& failure) {
+    if (!failure.CurlMessage.isEmpty()) return QString::fromUtf8(failure.CurlMessage);
+    return QString::fromUtf8(curl_easy_strerror(failure.Code));
+}
+
+QString ConnectCause(const TransferFailure& failure) {
+    if (failure.OsErrno != 0) return QString::fromLocal8Bit(std::strerror(static_cast<int>(failure.OsErrno)));
+    return CurlCause(failure);
+}
+
+QString TlsCause(const TransferFailure& failure) {
+    if (failure.CertificateRefused) return u"certificate refused by the certificate handler"_s;
+    if (!failure.CertificateError.isEmpty()) return failure.CertificateError;
+    return CurlCause(failure);
+}
+
+QString Timeout(const TransferFailure& failure) {
+    return u"Connection to %1 timed out: no progress for %2 ms"_s.arg(failure.Host).arg(failure.TimeoutMs);
+}
+
+QString ConnectionLost(const TransferFailure& failure) {
+    const QString when = !failure.StatusLineSeen    ? u"before the status line"_s
+                         : !failure.HeadersComplete ? u"in the middle of the headers"_s
+                                                    : u"during the reply"_s;
+    return u"Connection to %1 lost %2: %3"_s.arg(failure.Host, when, CurlCause(failure));
+}
+
+}  // namespace
+
+EElHTTPSClientError ToError(const TransferFailure& failure) {
+    if (failure.TimedOut) return EElHTTPSClientError(Timeout(failure));
+    if (!failure.UnsupportedCoding.isEmpty())
+        return EElHTTPSClientError(u"Unsupported transfer coding \"%1\" in the reply from %2"_s.arg(
+            QString::fromLatin1(failure.UnsupportedCoding), failure.Host));
+    switch (failure.Code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return EElHTTPSClientError(u"Unsupported protocol in %1: %2"_s.arg(failure.Url, CurlCause(failure)));
+    case CURLE_URL_MALFORMAT:
+        return EElHTTPSClientError(u"Invalid address %1: %2"_s.arg(failure.Url, CurlCause(failure)));
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return EElHTTPSClientError(u"Cannot resolve host name %1: %2"_s.arg(failure.Host, CurlCause(failure)));
+    case CURLE_COULDNT_CONNECT:
+        return EElHTTPSClientError(u"Cannot connect to %1: %2"_s.arg(failure.Host, ConnectCause(failure)));
+    case CURLE_OPERATION_TIMEDOUT:
+        return EElHTTPSClientError(Timeout(failure));
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+        return EElHTTPSClientError(u"TLS handshake with %1 failed: %2"_s.arg(failure.Host, TlsCause(failure)));
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return EElHTTPSClientError(ConnectionLost(failure));
+    case CURLE_BAD_CONTENT_ENCODING:
+        return EElHTTPSClientError(u"Cannot decode the reply from %1: %2"_s.arg(failure.Host, CurlCause(failure)));
+    case CURLE_OUT_OF_MEMORY:
+        return EElHTTPSClientError(u"Out of memory while fetching from %1"_s.arg(failure.Host));
+    default:
+        return EElHTTPSClientError(u"Request to %1 failed: %2"_s.arg(failure.Host, CurlCause(failure)));
+    }
+}
+
+}  // namespace zv::net
