@@ -256,6 +256,8 @@ TEST_F(FormStorage, AWindowClosedMaximisedReopensAtItsNormalRectangle) {
     Run([&](TestWindow& w) {
         w.showMaximized();
         QApplication::processEvents();
+        ASSERT_TRUE(w.isMaximized());
+        EXPECT_NE(w.frameGeometry().size(), QSize(normal.right - normal.left, normal.bottom - normal.top));
     });
     EXPECT_EQ(Stored(kSection, S("NormPos")), FormatRect(normal));
     Run([&](TestWindow& w) {
@@ -325,6 +327,18 @@ TEST_F(FormStorage, HandlersThatTheFormHadStillRun) {
     }
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(home_.ReadIni().startsWith("[Other]\r\nFormVersion=0\r\nFlags=0\r\n"));
+}
+
+TEST_F(FormStorage, AFormDestroyedBeforeItsStorageSavesOnItsWayOut) {
+    zv::storage::TJvAppIniFileStorage ini(home_.IniPath());
+    auto* form = new zv::ui::TForm;
+    form->setObjectName(S("Gone"));
+    zv::storage::TJvFormStorage storage(*form, ini, {});
+    form->show();
+    delete form;  // the storage must neither save twice nor touch the form again
+    EXPECT_TRUE(storage.Saved());
+    EXPECT_EQ(ini.ReadString(S("Gone"), S("FormVersion"), {}), S("0"));
+    EXPECT_TRUE(ini.ValueExists(S("Gone"), S("NormPos")));
 }
 
 // ---- damaged values ----------------------------------------------------------------------------
