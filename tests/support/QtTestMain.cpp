@@ -2,6 +2,7 @@
 // chose another). Window tests also get the program's application object, whose error box is
 // replaced by a recorder (TestErrorBoxes.h).
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #ifdef ZV_TEST_WITH_UI
@@ -18,6 +19,9 @@ QStringList& ErrorBoxes() {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Windows made by tests keep their settings in a folder of their own, never the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
 #ifdef ZV_TEST_WITH_UI

@@ -1,0 +1,152 @@
+// The request routine: preparing the address, the exchange with the register, and the trace.
+#include "form/Unit_Zentrovaks.h"
+
+#include "form/WindowText.h"
+#include "json/TElJsonObject.h"
+#include "net/TElHTTPSClient.h"
+#include "ui/TApplication.h"
+#include "ui/TCheckBox.h"
+#include "ui/TDateTimePicker.h"
+#include "ui/TEdit.h"
+#include "ui/TMemo.h"
+#include "ui/TRadioButton.h"
+#include "ui/TSpinEdit.h"
+
+#include <QScopeGuard>
+#include <QStringDecoder>
+
+namespace zv::form {
+namespace {
+
+constexpr int kMaxListItems = 30;
+
+// "yyyy-mm-dd" whatever the regional settings; the picker's time of day plays no part.
+QString DateText(const QDateTime& day) {
+    const QDate date = day.date();
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+// The body as UTF-8, strictly: any invalid sequence gives the empty text, and a leading byte-order
+// mark stays as U+FEFF (so the JSON reader refuses it rather than reading a half-decoded reply).
+QString DecodeBody(const QByteArray& body) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(body);
+    if (decoder.hasError()) return {};
+    return text;
+}
+
+}  // namespace
+
+void TForm_Zentrovaks::DopiszTrace(const QString& text) { MemoTrace->Lines().Add(text); }
+
+void TForm_Zentrovaks::WykonajZapytanie(std::uint8_t Mode, bool List) {
+    w_HttpMessage->Lines().Clear();
+    w_Code->SetText({});
+    w_HttpResult->SetValue(0);
+    // Let the cleared fields repaint; a request command queued meanwhile runs to its end here.
+    ui::Application->ProcessMessages();
+
+    QString path;
+    if (Mode == 0) {
+        w_Assigned->SetText({});
+        w_requestId->SetText(QStringLiteral("?"));
+        if (rb_NIP->Checked()) {
+            DopiszTrace(text::CheckByNip);
+            path = QStringLiteral("nip/") + TylkoCyfry(ed_NIP->Text());
+        } else if (rb_REGON->Checked()) {
+            DopiszTrace(text::CheckByRegon);
+            path = QStringLiteral("regon/") + TylkoCyfry(ed_REGON->Text());
+        } else {
+            DopiszTrace(text::CheckNeedsNipOrRegon);
+            return;
+        }
+        path = QStringLiteral("api/check/") + path + QStringLiteral("/bank-account/") + TylkoCyfry(ed_NRB->Text());
+    } else {
+        ClearSearchFields();
+        if (!PrepareSearchPath(List, path)) return;
+        path = QStringLiteral("api/search/") + path;
+    }
+
+    const QString address = ed_Adres->Text() + path + QStringLiteral("?date=") + DateText(ed_Data->Date());
+    DopiszTrace(QStringLiteral("Get(\"") + address + QStringLiteral("\")"));
+    Exchange(address, Mode);
+}
+
+void TForm_Zentrovaks::ClearSearchFields() {
+    for (ui::TLabeledEdit* field : {w_NIP, w_REGON, w_Nazwa, w_AdresSiedziby, w_AdresDzxialalnosci}) {
+        field->SetText({});
+    }
+    w_Banki->Lines().Clear();
+    w_statusVat->SetText({});
+    w_requestId->SetText(QStringLiteral("?"));
+    w_Assigned->SetText({});
+    w_IloscBankow->SetValue(0);
+    w_vKonta->SetState(ui::TCheckBoxState::cbGrayed);
+}
+
+// The path after "api/search/" for the selected key; false (with its trace line) when no key is selected.
+bool TForm_Zentrovaks::PrepareSearchPath(bool List, QString& path) {
+    if (rb_NIP->Checked() && List) {
+        path = ListPath(*MemoNIPS, text::SearchByNipList, QStringLiteral("nips/"), text::NipListCap);
+    } else if (rb_NIP->Checked()) {
+        DopiszTrace(text::SearchByNip);
+        path = QStringLiteral("nip/") + TylkoCyfry(ed_NIP->Text());
+    } else if (rb_REGON->Checked() && List) {
+        path = ListPath(*MemoREGONS, text::SearchByRegonList, QStringLiteral("regons/"), text::RegonListCap);
+    } else if (rb_REGON->Checked()) {
+        DopiszTrace(text::SearchByRegon);
+        path = QStringLiteral("regon/") + TylkoCyfry(ed_REGON->Text());
+    } else if (rb_NRB->Checked()) {
+        DopiszTrace(text::SearchByAccount);
+        path = QStringLiteral("bank-account/") + TylkoCyfry(ed_NRB->Text());
+    } else {
+        DopiszTrace(text::SearchWithoutKey);
+        return false;
+    }
+    return true;
+}
+
+// The list's first lines (as the list lays them out, at most 30), each reduced to digits, joined by ",".
+QString TForm_Zentrovaks::ListPath(const ui::TMemo& list, const QString& traceLine, const QString& pathPiece,
+                                   const QString& capLine) {
+    DopiszTrace(traceLine);
+    int count = list.Lines().Count();
+    if (count > kMaxListItems) {
+        DopiszTrace(capLine);
+        count = kMaxListItems;
+    }
+    QStringList items;
+    for (int i = 0; i < count; ++i) items.append(TylkoCyfry(list.Lines()[i]));
+    return pathPiece + items.join(u',');
+}
+
+void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
+    HST = std::make_unique<QByteArray>();
+    // Released on every way out, a failed GET included, which then passes on unchanged.
+    const auto release = qScopeGuard([this] { HST.reset(); });
+
+    const int status = ElHTTPSClient->Get(address);
+    w_HttpResult->SetValue(status);
+    const QString headers = ElHTTPSClient->ResponseHeadersText();
+    if (status == 200) {
+        DopiszTrace(text::StatusOk);
+    } else {
+        DopiszTrace(text::StatusOther + QString::number(status) + QStringLiteral("\r\n") + headers);
+        w_HttpMessage->Lines().SetText(headers);
+    }
+    DopiszTrace(headers);
+    DopiszTrace({});
+
+    const QString body = DecodeBody(*HST);
+    DopiszTrace(text::JsonHeading);
+    try {
+        json::TElJsonObject reply;
+        reply.SetText(body);
+        DopiszTrace(reply.Write(u' ', 2));
+        ReadReply(reply, status, Mode);
+    } catch (const Exception& error) {
+        DopiszTrace(error.Message());
+    }
+}
+
+}  // namespace zv::form

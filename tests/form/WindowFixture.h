@@ -1,0 +1,77 @@
+#pragma once
+
+#include "FakeRegister.h"
+#include "TestErrorBoxes.h"
+#include "form/Unit_Zentrovaks.h"
+#include "net/TElHTTPSClient.h"
+#include "ui/TButton.h"
+#include "ui/TCheckBox.h"
+#include "ui/TDateTimePicker.h"
+#include "ui/TEdit.h"
+#include "ui/TLabel.h"
+#include "ui/TMemo.h"
+#include "ui/TPageControl.h"
+#include "ui/TRadioButton.h"
+#include "ui/TSpinEdit.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zv::test {
+
+// A fresh main window (never shown unless a test shows it) whose service address points at one fake
+// register shared by the tests of a suite.
+class WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server_ = new FakeRegister(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+
+    void SetUp() override {
+        ErrorBoxes().clear();
+        form = std::make_unique<form::TForm_Zentrovaks>(nullptr);
+        form->ed_Adres->SetText(server_->BaseUrl());
+        form->ElHTTPSClient->SocketTimeout = 10000;
+    }
+
+    FakeRegister& Server() const { return *server_; }
+
+    // The trace as its lines (the line break ending the last entry gives no line of its own).
+    QStringList Trace() const {
+        QStringList lines = form->MemoTrace->Lines().Text().split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        return lines;
+    }
+
+    // The last n lines of the trace.
+    QStringList TraceTail(int n) const {
+        const QStringList lines = Trace();
+        return lines.mid(std::max<qsizetype>(0, lines.size() - n));
+    }
+
+    QByteArray LastPath() const {
+        const auto requests = server_->Requests();
+        return requests.isEmpty() ? QByteArray() : requests.last().path;
+    }
+
+    qsizetype RequestCount() const { return server_->Requests().size(); }
+
+    void Click(ui::TButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Serves one JSON reply for the next request and clicks the button.
+    void ClickWithReply(ui::TButton* button, int status, const QByteArray& json) {
+        server_->PushJson(status, json);
+        Click(button);
+    }
+
+    std::unique_ptr<form::TForm_Zentrovaks> form;
+
+private:
+    static inline FakeRegister* server_ = nullptr;
+};
+
+}  // namespace zv::test
