@@ -22,12 +22,12 @@ QString DefaultTitle(const QString& programFileName) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-TApplication::TApplication() { Application = this; }
+TApplication::TApplication() : previous_(Application) { Application = this; }
 
 TApplication::~TApplication() {
     // The application object owns its forms: they go with it, before the QApplication does.
     for (const QPointer<QWidget>& form : forms_) delete form.data();
-    if (Application == this) Application = nullptr;
+    if (Application == this) Application = previous_;
 }
 
 void TApplication::Initialize() {}

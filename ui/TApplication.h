@@ -52,10 +52,12 @@ public:
 private:
     void AdoptForm(QWidget* form);
     QPointer<QWidget> mainForm_;
+    TApplication* previous_ = nullptr;  // the one this replaced (tests nest one), restored at the end
     std::vector<QPointer<QWidget>> forms_;  // owned: deleted with the application object
 };
 
-// The one application object (set by TApplication's constructor, cleared by its destructor).
+// The one application object (set by TApplication's constructor; its destructor puts back the one
+// it replaced, normally none).
 extern TApplication* Application;
 
 template <class TFormClass>

@@ -2,7 +2,7 @@
 
 namespace zv::ui {
 
-TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent) {}
+TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent) { setTristate(true); }
 
 TCheckBoxState TCheckBox::State() const {
     switch (checkState()) {
@@ -14,14 +14,11 @@ TCheckBoxState TCheckBox::State() const {
 }
 
 void TCheckBox::SetState(TCheckBoxState state) {
-    // QCheckBox turns tristate on when set grey; AllowGrayed must stay what it was.
-    const bool allowGrayed = isTristate();
     switch (state) {
         case TCheckBoxState::cbUnchecked: setCheckState(Qt::Unchecked); break;
         case TCheckBoxState::cbChecked: setCheckState(Qt::Checked); break;
         case TCheckBoxState::cbGrayed: setCheckState(Qt::PartiallyChecked); break;
     }
-    setTristate(allowGrayed);
 }
 
 void TCheckBox::nextCheckState() {
@@ -29,7 +26,7 @@ void TCheckBox::nextCheckState() {
         case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
         case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
         case TCheckBoxState::cbUnchecked:
-            SetState(isTristate() ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
+            SetState(allowGrayed_ ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
             break;
     }
 }

@@ -17,10 +17,15 @@ public:
     void SetState(TCheckBoxState state);
     bool Checked() const { return State() == TCheckBoxState::cbChecked; }
     void SetChecked(bool checked) { SetState(checked ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
-    void SetAllowGrayed(bool allow) { setTristate(allow); }
+    bool AllowGrayed() const { return allowGrayed_; }
+    void SetAllowGrayed(bool allow) { allowGrayed_ = allow; }
 
 protected:
     void nextCheckState() override;
+
+private:
+    // Kept apart from QCheckBox's tristate, which stays on so the grey state can always be held.
+    bool allowGrayed_ = false;
 };
 
 }  // namespace zv::ui

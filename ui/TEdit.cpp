@@ -113,8 +113,10 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
+    // The menu's paste action calls QLineEdit::paste, which knows nothing of MaxLength.
+    const QString pasteText = QLineEdit::tr("&Paste");
     for (QAction* action : menu->actions()) {
-        if (action->objectName() != u"edit-paste") continue;
+        if (!action->text().startsWith(pasteText)) continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, &TEdit::Paste);
     }

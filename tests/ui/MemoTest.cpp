@@ -1,0 +1,161 @@
+#include "UiTestSupport.h"
+#include "ui/TForm.h"
+#include "ui/TMemo.h"
+#include "ui/TPageControl.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+using namespace zv::ui;
+
+namespace {
+
+const QString kLongLine = QStringLiteral(
+    "Poprawny wynik zapytania dla podatnika o bardzo długiej nazwie, która nie mieści się w jednym wierszu "
+    "pola i musi zostać zawinięta w kilka wierszy");
+
+QStringList AllLines(const TMemo& memo) {
+    QStringList lines;
+    for (int i = 0; i < memo.Lines().Count(); ++i) lines.append(memo.Lines()[i]);
+    return lines;
+}
+
+// The rows as the shown memo's own layout has them.
+QStringList RowsOnScreen(TMemo& memo) {
+    QStringList rows;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            rows.append(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(MemoLines, CountsAndReadsByTheLineRules) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);  // wide enough that nothing wraps
+    const struct {
+        const char* text;
+        int count;
+        const char* joined;  // the lines joined by '|'
+    } cases[] = {
+        {"", 0, ""},
+        {"\r\n", 1, ""},
+        {"a\r\nb\r\n", 2, "a|b"},
+        {"a\r\nb", 2, "a|b"},
+        {"a\nb\rc\r\n\r\nd", 5, "a|b|c||d"},
+        {"a\r\n\r\n", 2, "a|"},
+    };
+    for (const auto& c : cases) {
+        memo.Lines().SetText(QString::fromUtf8(c.text));
+        EXPECT_EQ(memo.Lines().Count(), c.count) << c.text;
+        EXPECT_EQ(AllLines(memo).join(u'|'), QString::fromUtf8(c.joined)) << c.text;
+        EXPECT_EQ(memo.Lines()[c.count], QString()) << c.text;  // beyond the last: empty, no error
+        EXPECT_EQ(memo.Lines()[-1], QString());
+    }
+    memo.Lines().SetText(QStringLiteral("a\nb\rc"));
+    EXPECT_EQ(memo.Lines().Text(), QStringLiteral("a\r\nb\r\nc"));
+    memo.Lines().Clear();
+    EXPECT_EQ(memo.Lines().Count(), 0);
+    EXPECT_EQ(memo.Lines().Text(), QString());
+}
+
+TEST(MemoLines, AddStartsANewLineAndSplitsItsBreaks) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);
+    memo.Lines().Add(QStringLiteral("Szukamy wg NIP:"));
+    EXPECT_EQ(memo.Lines().Text(), QStringLiteral("Szukamy wg NIP:\r\n"));
+    memo.Lines().Add(QStringLiteral("Status zapytania: #404\r\nContent-Type: x"));
+    EXPECT_EQ(memo.Lines().Count(), 3);
+    EXPECT_EQ(memo.Lines()[2], QStringLiteral("Content-Type: x"));
+
+    memo.Lines().SetText(QStringLiteral("typed by the user"));  // no break at the end
+    memo.Lines().Add(QString());
+    memo.Lines().Add(QStringLiteral("next"));
+    EXPECT_EQ(memo.Lines().Text(), QStringLiteral("typed by the user\r\n\r\nnext\r\n"));
+    EXPECT_EQ(AllLines(memo), (QStringList{QStringLiteral("typed by the user"), QString(), QStringLiteral("next")}));
+}
+
+TEST(MemoLines, ALineTooWideCountsAndReadsAsItsRowsOnANeverShownWindow) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    memo->Lines().SetText(kLongLine + QStringLiteral("\r\nkrótki\r\n"));
+
+    const QStringList hidden = AllLines(*memo);
+    ASSERT_GE(hidden.size(), 4);
+    EXPECT_EQ(hidden.last(), QStringLiteral("krótki"));
+    EXPECT_EQ(hidden.mid(0, hidden.size() - 1).join(QString()), kLongLine);  // wrapping adds nothing
+    EXPECT_EQ(memo->Lines().Text(), kLongLine + QStringLiteral("\r\nkrótki\r\n"));
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QStringList shown = RowsOnScreen(*memo);
+    shown.removeLast();  // the empty row after the final break
+    EXPECT_EQ(hidden, shown);
+
+    form.resize(200, 200);  // narrower: more rows, still as on screen
+    QApplication::processEvents();
+    shown = RowsOnScreen(*memo);
+    shown.removeLast();
+    EXPECT_GT(shown.size(), hidden.size());
+    EXPECT_EQ(AllLines(*memo), shown);
+}
+
+TEST(MemoLines, RowsOnAPageNotInFrontMatchThoseOnScreen) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* pages = new TPageControl(&form);
+    layout->addWidget(pages);
+    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
+    auto* back = new TTabSheet(pages, QStringLiteral("Szukanie wg list ..."));
+    auto* pageLayout = new QVBoxLayout(back);
+    pageLayout->setContentsMargins(4, 4, 4, 4);
+    auto* memo = new TMemo(back);
+    pageLayout->addWidget(memo);
+    pages->setCurrentWidget(front);
+    form.resize(360, 240);
+    memo->Lines().SetText(kLongLine);
+
+    const QStringList beforeShow = AllLines(*memo);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QStringList shownBehind = AllLines(*memo);
+    pages->setCurrentWidget(back);  // as if the user picked the tab
+    QApplication::processEvents();
+    EXPECT_GT(beforeShow.size(), 1);
+    EXPECT_EQ(beforeShow, RowsOnScreen(*memo));
+    EXPECT_EQ(shownBehind, RowsOnScreen(*memo));
+}
+
+TEST(MemoLines, ALongTraceKeepsEveryLine) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(400, 200);
+    for (int i = 0; i < 3000; ++i) {
+        memo.Lines().Add(QStringLiteral("line %1").arg(i));
+        if (i % 500 == 0) {
+            EXPECT_EQ(memo.Lines().Count(), i + 1);
+        }
+    }
+    EXPECT_EQ(memo.Lines().Count(), 3000);
+    EXPECT_EQ(memo.Lines()[2999], QStringLiteral("line 2999"));
+    EXPECT_EQ(memo.Lines()[1234], QStringLiteral("line 1234"));
+}
+
+TEST(Memo, WrapsWithoutAHorizontalBarAndAlwaysShowsTheVerticalOne) {
+    QWidget window;
+    TMemo memo(&window);
+    EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
