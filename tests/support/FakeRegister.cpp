@@ -51,9 +51,10 @@ QJsonObject ToJson(const FakeReply& reply) {
     };
 }
 
-QByteArray CommandLine(const char* command, const QJsonObject& reply = {}) {
+QByteArray CommandLine(const char* command, const QJsonObject& reply = {}, const QByteArray& path = {}) {
     QJsonObject object{{u"cmd"_s, QString::fromLatin1(command)}};
     if (!reply.isEmpty()) object.insert(u"reply"_s, reply);
+    if (!path.isEmpty()) object.insert(u"path"_s, QString::fromLatin1(path));
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
 
@@ -160,6 +161,10 @@ QByteArray FakeRegister::Command(const QByteArray& jsonLine) const {
 void FakeRegister::Push(const FakeReply& reply) { Command(CommandLine("push", ToJson(reply))); }
 
 void FakeRegister::PushJson(int status, const QByteArray& json) { Push(FakeReply::Json(status, json)); }
+
+void FakeRegister::Route(const QByteArray& path, const FakeReply& reply) {
+    Command(CommandLine("route", ToJson(reply), path));
+}
 
 void FakeRegister::SetDefault(const FakeReply& reply) { Command(CommandLine("default", ToJson(reply))); }
 

@@ -65,7 +65,8 @@ public:
 
     void Push(const FakeReply& reply);                   // served in order
     void PushJson(int status, const QByteArray& json);   // Content-Type: application/json; charset=UTF-8
-    void SetDefault(const FakeReply& reply);             // served when the queue is empty (at first a 404 JSON)
+    void Route(const QByteArray& path, const FakeReply& reply);  // for every request of that path, queue empty
+    void SetDefault(const FakeReply& reply);             // when the queue is empty and no route matches (a 404 JSON)
     QList<ReceivedRequest> Requests() const;
 
 private:

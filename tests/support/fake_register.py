@@ -8,7 +8,9 @@
 `serve` prints {"port": N} on stdout, then reads one JSON command per line on stdin and answers
 each with one JSON line:
   {"cmd": "push", "reply": R}      queue a reply (served in order)        -> {"ok": true}
-  {"cmd": "default", "reply": R}   the reply served when the queue is empty -> {"ok": true}
+  {"cmd": "route", "path": P, "reply": R}
+                                   the reply for every request of path P when the queue is empty
+  {"cmd": "default", "reply": R}   the reply served when the queue is empty and no route matches
   {"cmd": "requests"}              every request head received so far
                                    -> {"requests": [{"raw": b64, "connection": n}, ...]}
   {"cmd": "quit"}                  stop                                  -> {"ok": true}
@@ -51,12 +53,17 @@ class Script:
         self.lock = threading.Lock()
         self.queue = []
         self.default = DEFAULT_REPLY
+        self.routes = {}
         self.requests = []
         self.connection_ids = itertools.count(1)
 
-    def next_reply(self):
+    def next_reply(self, head):
+        target = head.split(b"\r\n", 1)[0].split(b" ")
+        path = target[1].decode("latin-1") if len(target) > 1 else ""
         with self.lock:
-            return self.queue.pop(0) if self.queue else self.default
+            if self.queue:
+                return self.queue.pop(0)
+            return self.routes.get(path, self.default)
 
     def record(self, head, connection):
         with self.lock:
@@ -128,24 +135,26 @@ def send_reply(sock, head, reply):
     if reply.get("close_mid_headers", False):
         sock.sendall(header_block[: max(1, len(header_block) // 2)])
         return False
-    sock.sendall(header_block + b"\r\n")
-    time.sleep(reply.get("stall_after_headers", 0))
     if no_body:
-        return keep
-    if chunked and not unknown_coding:
+        body = b""
+    elif chunked and not unknown_coding:
         size = max(1, int(reply.get("chunk_size", 100)))
-        for start in range(0, len(body), size):
-            piece = body[start:start + size]
-            sock.sendall(b"%x\r\n%s\r\n" % (len(piece), piece))
-        sock.sendall(b"0\r\n\r\n")
-    else:
+        body = b"".join(b"%x\r\n%s\r\n" % (len(body[i:i + size]), body[i:i + size])
+                        for i in range(0, len(body), size)) + b"0\r\n\r\n"
+    stall = reply.get("stall_after_headers", 0)
+    if stall:
+        sock.sendall(header_block + b"\r\n")
+        time.sleep(stall)
         sock.sendall(body)
+    else:
+        sock.sendall(header_block + b"\r\n" + body)
     return keep
 
 
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         sock = self.request
+        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)  # no 40 ms Nagle waits in benchmarks
         if self.server.tls is not None:
             try:
                 sock = self.server.tls.wrap_socket(sock, server_side=True)
@@ -159,7 +168,7 @@ class Handler(socketserver.BaseRequestHandler):
                 if head is None:
                     break
                 self.server.script.record(head, connection)
-                if not send_reply(sock, head, self.server.script.next_reply()):
+                if not send_reply(sock, head, self.server.script.next_reply(head)):
                     break
         except (OSError, ssl.SSLError):
             pass  # the client went away (time-out tests do that on purpose)
@@ -205,6 +214,10 @@ def serve(args):
         if kind == "push":
             with script.lock:
                 script.queue.append(command["reply"])
+            answer({"ok": True})
+        elif kind == "route":
+            with script.lock:
+                script.routes[command["path"]] = command["reply"]
             answer({"ok": True})
         elif kind == "default":
             with script.lock:
