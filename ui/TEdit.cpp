@@ -64,6 +64,10 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {
     const QString commit = event->commitString();
+    if (maxLength_ == 0 || commit.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
     const qsizetype room = RoomLeft() + event->replacementLength();
     if (commit.size() <= room) {
         QLineEdit::inputMethodEvent(event);

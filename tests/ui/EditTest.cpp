@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -159,4 +160,19 @@ TEST_F(LimitedEditTest, ContextMenuPasteIsCutToFit) {
     (*paste)->trigger();
     menu->close();
     EXPECT_EQ(edit.Text(), QStringLiteral("12345678ab"));
+}
+
+TEST_F(LimitedEditTest, InputMethodTextIsCutToFit) {
+    edit.SetText(QStringLiteral("12345678"));
+    edit.setCursorPosition(8);
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("źdźbło"));
+    QApplication::sendEvent(&edit, &commit);
+    EXPECT_EQ(edit.Text(), QStringLiteral("12345678źd"));
+
+    TEdit unlimited(&window);
+    QInputMethodEvent more(QString(), {});
+    more.setCommitString(QStringLiteral("żółw"));
+    QApplication::sendEvent(&unlimited, &more);
+    EXPECT_EQ(unlimited.Text(), QStringLiteral("żółw"));
 }
