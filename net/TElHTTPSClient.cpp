@@ -6,6 +6,7 @@
 #include "net/ResponseHead.h"
 #include "net/TransferFailure.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>

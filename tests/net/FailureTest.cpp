@@ -36,6 +36,14 @@ TEST(Failure, SilenceLongerThanTheSocketTimeout) {
     }
 }
 
+TEST(Failure, HandshakeThatNeverCompletesTimesOut) {
+    FakeRegister plain;  // reads the TLS hello as a request head that never ends
+    CollectingClient collector;
+    collector.client.SocketTimeout = 500;
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(u"https://127.0.0.1:%1/"_s.arg(plain.Port())); }),
+              u"Connection to 127.0.0.1 timed out: no progress for 500 ms"_s);
+}
+
 TEST(Failure, SlowButSteadyReplyIsNoTimeout) {
     FakeRegister server;
     FakeReply reply = FakeReply::Json(200, "{}");
