@@ -203,7 +203,9 @@ size_t TElHTTPSClient::Session::OnBody(char* data, size_t size, size_t count, vo
     auto& session = *static_cast<Session*>(self);
     const size_t bytes = size * count;
     session.MarkProgress();
-    return session.Deliver(data, bytes) ? bytes : 0;
+    const bool delivered = session.Deliver(data, bytes);
+    session.MarkProgress();  // time spent in the handler is not the server's silence
+    return delivered ? bytes : 0;
 }
 
 int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
