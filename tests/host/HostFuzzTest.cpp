@@ -85,6 +85,7 @@ std::set<std::size_t> MayWrite(std::uint8_t typ) {
 
 TEST_F(RandomRecords, StayInsideTheRecordAndItsFields) {
     FakeRegister& server = Server();
+    const qsizetype requestsBefore = RequestCount();
     for (int iteration = 0; iteration < kIterations; ++iteration) {
         SCOPED_TRACE(iteration);
         server.SetDefault(AnyReply());
@@ -130,6 +131,8 @@ TEST_F(RandomRecords, StayInsideTheRecordAndItsFields) {
         EXPECT_LE(static_cast<std::uint8_t>(output[at::Code]), 6);
         EXPECT_LE(static_cast<std::uint8_t>(output[at::HttpMessage]), 200);
     }
+    // Most records must reach the register, or the test would prove little.
+    EXPECT_GT(RequestCount() - requestsBefore, kIterations / 3);
 }
 
 }  // namespace

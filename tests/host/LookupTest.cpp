@@ -65,6 +65,22 @@ INSTANTIATE_TEST_SUITE_P(Days, ImpossibleDay,
                          ::testing::Values(DayCase{2019, 2, 29, {}}, DayCase{2023, 4, 31, {}}, DayCase{2023, 13, 1, {}},
                                            DayCase{10000, 1, 1, {}}));
 
+TEST_F(HostLookup, DayThePickerRefusesRaisesItsErrorBeforeAnything) {
+    record.Start(1, "5260001246");
+    record.SetDay(1, 1, 1);
+    const QByteArray before = record.Bytes();
+    const qsizetype requests = RequestCount();
+
+    try {
+        Call();
+        FAIL() << "no error";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Failed to set calendar date or time"));
+    }
+    EXPECT_EQ(RequestCount(), requests);
+    EXPECT_THAT(Differences(before, record.Bytes()), IsEmpty());
+}
+
 // Types that make no request hand back the diagnostics of the window's last request.
 enum class Earlier { None, FoundSearch, ErrorReply };
 
@@ -153,6 +169,22 @@ TEST_F(HostLookup, MoreThan127ResultsReadAs127AndAPositiveResult) {
     EXPECT_EQ(record.Fields().IloscPozycji, 127);
     EXPECT_EQ(record.Fields().Status, 1);
     EXPECT_EQ(record.Fields().Nazwa.Get(), QStringLiteral("PODMIOT 1"));
+}
+
+TEST_F(HostLookup, SelectedSubjectThatIsNoObjectGivesFiveWithEmptyTexts) {
+    record.Start(1, "5260001246");
+    record.SetPosition(2);
+    const QByteArray hostSlots = record.Bytes().mid(static_cast<qsizetype>(at::Bank(1)), 270);
+
+    EXPECT_EQ(Call(200, SearchBySubjects({NumberedSubject(1), "42"})), 5);
+
+    EXPECT_EQ(record.Fields().IloscPozycji, 2);
+    EXPECT_EQ(record.Fields().Status, 5);
+    EXPECT_EQ(record.Fields().Nazwa.Length, 0);
+    EXPECT_EQ(record.Fields().NIP.Length, 0);
+    EXPECT_EQ(record.Fields().IloscBankow.Get(), 0);
+    EXPECT_EQ(record.Fields().vKonta, 0);
+    EXPECT_EQ(record.Bytes().mid(static_cast<qsizetype>(at::Bank(1)), 270), hostSlots);
 }
 
 struct StatusCase {
