@@ -24,7 +24,11 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TEdit::SetText(const QString& text) {
-    if (text != this->text()) setText(text);
+    if (text == this->text()) return;
+    setText(text);
+    // A written value is read from its start, as a native edit shows it; a long name would
+    // otherwise show only its tail.
+    setCursorPosition(0);
 }
 
 void TEdit::SetMaxLength(int maxLength) { maxLength_ = std::max(0, maxLength); }

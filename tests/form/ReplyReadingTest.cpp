@@ -26,6 +26,7 @@ TEST_F(ReplyReadingTest, SubjectOfARealReplyFillsEveryField) {
     Search(SearchBySubject(kSubjectAbc));
 
     EXPECT_EQ(form->w_Nazwa->Text(), QStringLiteral("ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ"));
+    EXPECT_EQ(form->w_Nazwa->Edit()->cursorPosition(), 0);  // a long name shows from its start
     EXPECT_EQ(form->w_NIP->Text(), QStringLiteral("5260001246"));
     EXPECT_EQ(form->w_REGON->Text(), QStringLiteral("012345678"));
     EXPECT_EQ(form->w_AdresSiedziby->Text(), QString());  // null
