@@ -48,6 +48,8 @@ TEST_F(LimitedEditTest, TypingStopsAtMaxLengthWithOneChangePerKeystroke) {
     EXPECT_EQ(changes.count, 10);
 
     edit.SetText(QStringLiteral("12345678901234"));
+    EXPECT_EQ(edit.cursorPosition(), 0);  // a written text shows from its start
+    edit.end(false);
     changes.count = 0;
     QTest::keyClicks(&edit, QStringLiteral("5"));
     EXPECT_EQ(edit.Text(), QStringLiteral("12345678901234"));  // over the limit: nothing more goes in
