@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -203,6 +204,13 @@ double BareMilliseconds(const QString& address, int count) {
     return Median(times);
 }
 
+// The decode the routine uses: strict, a byte-order mark kept.
+QString StrictUtf8(const QByteArray& body) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(body);
+    return decoder.hasError() ? QString() : text;
+}
+
 // ---- Where the time goes: the routine's steps one at a time, on the same reply ----
 
 struct Step {
@@ -240,7 +248,7 @@ StepTimes RoutineSteps(FakeRegister& server, const QString& address, int repeats
             if (client.Get(address) != 200) ++failures;
         }));
         QString text;
-        times.decode.push_back(MillisecondsOf([&] { text = QString::fromUtf8(body); }));
+        times.decode.push_back(MillisecondsOf([&] { text = StrictUtf8(body); }));
         auto reply = std::make_unique<zv::json::TElJsonObject>();
         times.parse.push_back(MillisecondsOf([&] { reply->SetText(text); }));
         QString pretty;
@@ -255,7 +263,7 @@ StepTimes RoutineSteps(FakeRegister& server, const QString& address, int repeats
 // ---- Peak memory: each measurement in a child process of its own, so that memory the allocator
 // kept from earlier work cannot hide any growth ----
 
-// Peak resident size since the last reset (kB); the reset needs /proc/self/clear_refs.
+// A figure of /proc/self/status in kB: VmRSS (now) or VmHWM (the peak since start or the last reset).
 std::optional<long> ProcStatusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -304,7 +312,7 @@ int PeakStepsChild(const QString& url) {
         body.clear();
         if (client.Get(url) != 200) ++failures;
         afterStep();
-        const QString text = QString::fromUtf8(body);
+        const QString text = StrictUtf8(body);
         afterStep();
         zv::json::TElJsonObject reply;
         reply.SetText(text);
