@@ -85,22 +85,19 @@ void TForm_Zentrovaks::Button_SearchClick(QObject* /*Sender*/) { WykonajZapytani
 
 void TForm_Zentrovaks::Button_CheckClick(QObject* /*Sender*/) { WykonajZapytanie(0, false); }
 
-void TForm_Zentrovaks::ButtonNIPsClick(QObject* /*Sender*/) {
-    // The copy only shows the list's first number in the single field; nothing about it may stop the search.
-    try {
-        ed_NIP->SetText(MemoNIPS->Lines()[0]);
-    } catch (...) {
-    }
-    rb_NIP->SetChecked(true);
-    WykonajZapytanie(1, true);
-}
+void TForm_Zentrovaks::ButtonNIPsClick(QObject* /*Sender*/) { SearchByList(*MemoNIPS, *ed_NIP, *rb_NIP); }
 
-void TForm_Zentrovaks::ButtonREGONSClick(QObject* /*Sender*/) {
+void TForm_Zentrovaks::ButtonREGONSClick(QObject* /*Sender*/) { SearchByList(*MemoREGONS, *ed_REGON, *rb_REGON); }
+
+// The list's first line goes into the single field (unchanged, only to show it), the list's key is
+// selected, and the search takes the list itself.
+void TForm_Zentrovaks::SearchByList(const ui::TMemo& list, ui::TEdit& field, ui::TRadioButton& key) {
+    // Nothing about the copy may stop the search.
     try {
-        ed_REGON->SetText(MemoREGONS->Lines()[0]);
+        field.SetText(list.Lines()[0]);
     } catch (...) {
     }
-    rb_REGON->SetChecked(true);
+    key.SetChecked(true);
     WykonajZapytanie(1, true);
 }
 

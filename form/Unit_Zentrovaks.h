@@ -127,6 +127,8 @@ private:
     void WireEvents();
     void CreateStorage();
 
+    void SearchByList(const ui::TMemo& list, ui::TEdit& field, ui::TRadioButton& key);
+
     // The request routine: Mode 0 account check, 1 search; List searches by the key's list.
     void WykonajZapytanie(std::uint8_t Mode, bool List);
     // The one writer of the trace: the text as one entry, ended by a line break.
