@@ -12,6 +12,7 @@
 #include "ui/TRadioButton.h"
 #include "ui/TSpinEdit.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QStringDecoder>
 
@@ -44,7 +45,12 @@ void TForm_Zentrovaks::WykonajZapytanie(std::uint8_t Mode, bool List) {
     w_Code->SetText({});
     w_HttpResult->SetValue(0);
     // Let the cleared fields repaint; a request command queued meanwhile runs to its end here.
-    ui::Application->ProcessMessages();
+    // A host program may have made the window without the application object.
+    if (ui::Application) {
+        ui::Application->ProcessMessages();
+    } else {
+        QCoreApplication::processEvents();
+    }
 
     QString path;
     if (Mode == 0) {

@@ -307,3 +307,18 @@ TEST(TylkoCyfry, KeepsOnlyAsciiDigits) {
 
 }  // namespace
 }  // namespace zv::test
+
+namespace zv::test {
+namespace {
+
+TEST_F(CommandsTest, HostWindowWithoutApplicationObjectStillSearches) {
+    ui::TApplication* const application = ui::Application;
+    ui::Application = nullptr;  // a host that made only the window
+    form->ed_NIP->SetText(QStringLiteral("5260001246"));
+    Click(form->Button_Search);
+    ui::Application = application;
+    EXPECT_EQ(LastPath(), ExpectedTarget(QStringLiteral("api/search/nip/5260001246")));
+}
+
+}  // namespace
+}  // namespace zv::test

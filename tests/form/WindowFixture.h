@@ -4,6 +4,7 @@
 #include "TestErrorBoxes.h"
 #include "form/Unit_Zentrovaks.h"
 #include "net/TElHTTPSClient.h"
+#include "ui/TApplication.h"
 #include "ui/TButton.h"
 #include "ui/TCheckBox.h"
 #include "ui/TDateTimePicker.h"
