@@ -36,6 +36,9 @@ QString DecodeBody(const QByteArray& body) {
     return text;
 }
 
+// A key's piece of the path: its name and the digits of its field.
+QString KeyPath(const QString& key, const ui::TEdit& field) { return key + TylkoCyfry(field.Text()); }
+
 }  // namespace
 
 void TForm_Zentrovaks::DopiszTrace(const QString& text) { MemoTrace->Lines().Add(text); }
@@ -58,10 +61,10 @@ void TForm_Zentrovaks::WykonajZapytanie(std::uint8_t Mode, bool List) {
         w_requestId->SetText(QStringLiteral("?"));
         if (rb_NIP->Checked()) {
             DopiszTrace(text::CheckByNip);
-            path = QStringLiteral("nip/") + TylkoCyfry(ed_NIP->Text());
+            path = KeyPath(QStringLiteral("nip/"), *ed_NIP);
         } else if (rb_REGON->Checked()) {
             DopiszTrace(text::CheckByRegon);
-            path = QStringLiteral("regon/") + TylkoCyfry(ed_REGON->Text());
+            path = KeyPath(QStringLiteral("regon/"), *ed_REGON);
         } else {
             DopiszTrace(text::CheckNeedsNipOrRegon);
             return;
@@ -96,15 +99,15 @@ bool TForm_Zentrovaks::PrepareSearchPath(bool List, QString& path) {
         path = ListPath(*MemoNIPS, text::SearchByNipList, QStringLiteral("nips/"), text::NipListCap);
     } else if (rb_NIP->Checked()) {
         DopiszTrace(text::SearchByNip);
-        path = QStringLiteral("nip/") + TylkoCyfry(ed_NIP->Text());
+        path = KeyPath(QStringLiteral("nip/"), *ed_NIP);
     } else if (rb_REGON->Checked() && List) {
         path = ListPath(*MemoREGONS, text::SearchByRegonList, QStringLiteral("regons/"), text::RegonListCap);
     } else if (rb_REGON->Checked()) {
         DopiszTrace(text::SearchByRegon);
-        path = QStringLiteral("regon/") + TylkoCyfry(ed_REGON->Text());
+        path = KeyPath(QStringLiteral("regon/"), *ed_REGON);
     } else if (rb_NRB->Checked()) {
         DopiszTrace(text::SearchByAccount);
-        path = QStringLiteral("bank-account/") + TylkoCyfry(ed_NRB->Text());
+        path = KeyPath(QStringLiteral("bank-account/"), *ed_NRB);
     } else {
         DopiszTrace(text::SearchWithoutKey);
         return false;
