@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/CodePageTable.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #ifdef _WIN32
 #define NOMINMAX  // keep std::min and std::max usable
@@ -21,13 +22,7 @@
 namespace zv::platform {
 namespace {
 
-struct WideToByte {
-    char16_t Unit = 0;
-    std::uint8_t Byte = 0;
-};
-
-#include "platform/CodePageTables.inc"
-
+// The stand-in of the system converter (the tables carry their own).
 constexpr char kDefaultChar = '?';
 
 std::atomic<unsigned> g_testCodePage{0};
@@ -111,33 +106,38 @@ unsigned SystemCodePage() {
 #endif
 }
 
-// ---- the single-byte pages compiled in --------------------------------------------------------
+// ---- the pages with a table: every page the locale mapping returns ----------------------------
 
-struct SingleBytePage {
-    const std::array<char16_t, 256>* ToUnicode = nullptr;
-    std::span<const WideToByte> FromUnicode;
-};
-
-const SingleBytePage* BuiltInPage(unsigned codePage) {
-    static const SingleBytePage cp1250{&kCp1250ToUnicode, kCp1250FromUnicode};
-    static const SingleBytePage cp1252{&kCp1252ToUnicode, kCp1252FromUnicode};
-    if (codePage == 1250) return &cp1250;
-    if (codePage == 1252) return &cp1252;
-    return nullptr;
-}
-
-QString DecodeSingleByte(QByteArrayView bytes, const SingleBytePage& page) {
-    QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar((*page.ToUnicode)[static_cast<std::uint8_t>(bytes[i])]);
+// As MultiByteToWideChar without flags: a lead byte takes the next byte as its trail byte, unless
+// the text ends there or that byte is 0; a lone lead byte and an undefined pair read as the page's
+// Unicode default character.
+QString DecodeWithTable(QByteArrayView bytes, const CodePageTable& page) {
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        const std::uint8_t row = page.LeadRows[byte];
+        if (row == 0) {
+            text.append(QChar(page.Bytes[byte]));
+        } else if (i + 1 < bytes.size() && bytes[i + 1] != 0) {
+            const auto trail = static_cast<std::uint8_t>(bytes[++i]);
+            text.append(QChar(page.Pairs[static_cast<std::size_t>(row - 1) * 256 + trail]));
+        } else {
+            text.append(QChar(page.UnicodeDefault));
+        }
+    }
     return text;
 }
 
-char EncodeUnit(char16_t unit, const SingleBytePage& page) {
+void AppendUnit(char16_t unit, const CodePageTable& page, QByteArray& bytes) {
     const auto found = std::lower_bound(page.FromUnicode.begin(), page.FromUnicode.end(), unit,
-                                        [](const WideToByte& entry, char16_t u) { return entry.Unit < u; });
-    if (found == page.FromUnicode.end() || found->Unit != unit) return kDefaultChar;
-    return static_cast<char>(found->Byte);
+                                        [](const WideToBytes& entry, char16_t u) { return entry.Unit < u; });
+    if (found == page.FromUnicode.end() || found->Unit != unit) {
+        bytes.append(page.DefaultChar);
+        return;
+    }
+    if (found->Bytes > 0xFF) bytes.append(static_cast<char>(found->Bytes >> 8));
+    bytes.append(static_cast<char>(found->Bytes & 0xFF));
 }
 
 // How many UTF-16 units the character at i takes: 2 for a whole surrogate pair, else 1.
@@ -145,19 +145,25 @@ qsizetype CharacterUnits(QStringView text, qsizetype i) {
     return (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
 }
 
-QByteArray EncodeSingleByte(QStringView text, const SingleBytePage& page) {
+// As WideCharToMultiByte with best fit: the page's best-fit bytes, else its default character.
+QByteArray EncodeWithTable(QStringView text, const CodePageTable& page) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); i += CharacterUnits(text, i)) {
         const QChar unit = text[i];
-        bytes.append(unit.isSurrogate() ? kDefaultChar : EncodeUnit(unit.unicode(), page));
+        if (unit.isSurrogate())
+            bytes.append(page.DefaultChar);
+        else
+            AppendUnit(unit.unicode(), page, bytes);
     }
     return bytes;
 }
 
-#ifdef _WIN32
-// ---- other pages: the system's own functions ------------------------------------------------
+// ---- pages without a table: the system's converter ---------------------------------------------
+// Only a code page that the locale mapping never returns gets here (UTF-8 for one); on Windows a
+// system whose ANSI code page has no table. It is a fallback, not a copy of Windows' behaviour.
 
+#ifdef _WIN32
 QString DecodeOther(QByteArrayView bytes, unsigned codePage) {
     const int inputSize = static_cast<int>(bytes.size());
     const int units = MultiByteToWideChar(codePage, 0, bytes.data(), inputSize, nullptr, 0);
@@ -176,8 +182,6 @@ QByteArray EncodeOther(QStringView text, unsigned codePage, int maxBytes) {
     return bytes;
 }
 #else
-// ---- other pages: iconv ---------------------------------------------------------------------
-
 constexpr char16_t kUndecodable = 0xFFFD;
 constexpr const char* kNativeUtf16 = (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) ? "UTF-16LE" : "UTF-16BE";
 
@@ -279,14 +283,14 @@ void SetAnsiCodePageForTesting(unsigned codePage) { g_testCodePage.store(codePag
 
 QString AnsiToUnicode(QByteArrayView bytes, unsigned codePage) {
     if (bytes.isEmpty()) return {};
-    if (const SingleBytePage* page = BuiltInPage(codePage)) return DecodeSingleByte(bytes, *page);
+    if (const CodePageTable* page = FindCodePageTable(codePage)) return DecodeWithTable(bytes, *page);
     return DecodeOther(bytes, codePage);
 }
 
 QByteArray UnicodeToAnsi(QStringView text, unsigned codePage, int maxBytes) {
     if (text.isEmpty() || maxBytes <= 0) return {};
-    const SingleBytePage* page = BuiltInPage(codePage);
-    QByteArray bytes = page != nullptr ? EncodeSingleByte(text, *page) : EncodeOther(text, codePage, maxBytes);
+    const CodePageTable* page = FindCodePageTable(codePage);
+    QByteArray bytes = page != nullptr ? EncodeWithTable(text, *page) : EncodeOther(text, codePage, maxBytes);
     // The Windows function fails outright when the result does not fit.
     if (bytes.size() > maxBytes) return {};
     return bytes;

@@ -26,15 +26,19 @@ unsigned AnsiCodePageForLocale(QStringView localeName);
 // Makes AnsiCodePage() report codePage; 0 returns to the system's own.
 void SetAnsiCodePageForTesting(unsigned codePage);
 
-// Bytes in codePage to UTF-16. 1250 and 1252 follow Windows' own tables exactly (undefined bytes
-// become the C1 control of the same value). Other pages go through the system's converter; a byte
-// sequence the page cannot decode becomes U+FFFD. An unknown code page gives the empty text.
+// Bytes in codePage to UTF-16, as MultiByteToWideChar without flags. Every page the locale mapping
+// returns follows Windows' own table: undefined single bytes read as their table entries (the C1
+// control of the same value in 1250 and 1252), a lead byte without its trail byte and an undefined
+// pair of a double-byte page as the page's Unicode default character (U+30FB in 932, else "?").
+// Other pages go through the system's converter; a byte sequence it cannot decode becomes U+FFFD.
+// An unknown code page gives the empty text.
 QString AnsiToUnicode(QByteArrayView bytes, unsigned codePage = AnsiCodePage());
 
-// UTF-16 to bytes in codePage. A character the page lacks becomes its best-fit byte where Windows
-// has one (1250, 1252), else the default character "?"; a character outside the BMP and a lone
-// surrogate count as one character and become "?". A result longer than maxBytes, or a code page
-// that cannot be converted to, gives the empty value, as the Windows function fails then.
+// UTF-16 to bytes in codePage, as WideCharToMultiByte without flags. A character the page lacks
+// becomes its best-fit character where Windows has one, else the page's default character "?"; a
+// character outside the BMP and a lone surrogate count as one character and become "?". A result
+// longer than maxBytes, or a code page that cannot be converted to, gives the empty value, as the
+// Windows function fails then.
 QByteArray UnicodeToAnsi(QStringView text, unsigned codePage = AnsiCodePage(),
                          int maxBytes = kDefaultAnsiBytes);
 

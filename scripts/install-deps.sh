@@ -30,12 +30,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The tests format dates under a Polish and a US locale; generate both when missing.
-if command -v locale >/dev/null && ! locale -a 2>/dev/null | grep -qi '^pl_PL.utf8$'; then
+# The tests format dates under a Polish and a US locale, and run the host example under a Russian
+# and a Japanese one (ANSI code pages 1251 and 932); generate those that are missing.
+locales=(pl_PL en_US ru_RU ja_JP)
+missing_locales=()
+if command -v locale >/dev/null; then
+  for l in "${locales[@]}"; do
+    locale -a 2>/dev/null | grep -qi "^$l.utf8$" || missing_locales+=("$l")
+  done
+fi
+if [ ${#missing_locales[@]} -gt 0 ]; then
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  for l in "pl_PL.UTF-8 UTF-8" "en_US.UTF-8 UTF-8"; do
-    grep -q "^$l" /etc/locale.gen 2>/dev/null || echo "$l" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+  for l in "${missing_locales[@]}"; do
+    grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$l.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   done
   "${sudo_cmd[@]}" locale-gen
 fi

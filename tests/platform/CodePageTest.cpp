@@ -1,6 +1,6 @@
-// The ANSI code page conversions, checked against Microsoft's own best-fit tables and against
-// the system converter for a double-byte page.
+// The ANSI code page conversions, checked against Microsoft's own best-fit files.
 #include "platform/CodePage.h"
+#include "platform/CodePageTable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,30 +26,67 @@ QByteArray Bytes(std::initializer_list<std::uint8_t> values) {
     return bytes;
 }
 
-// The two directions of a bestfit file, read independently of the generated tables.
+// Every page the locale mapping can return.
+constexpr std::array<unsigned, 14> kAnsiPages{874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+
+// A best-fit file read on its own, independently of the generated tables.
 struct BestFit {
-    QMap<std::uint8_t, char16_t> ToUnicode;
-    QMap<char16_t, std::uint8_t> FromUnicode;
+    char16_t UnicodeDefault = 0;                   // CPINFO: read for an undefined byte sequence
+    std::uint8_t DefaultChar = 0;                  // CPINFO: written for a missing character
+    QMap<std::uint8_t, char16_t> ToUnicode;        // MBTABLE
+    QMap<std::uint16_t, char16_t> Pairs;           // DBCSTABLE: lead << 8 | trail
+    QList<std::uint8_t> LeadBytes;                 // DBCSRANGE
+    QMap<char16_t, std::uint16_t> FromUnicode;     // WCTABLE: one byte, or lead << 8 | trail
+
+    QByteArray Encoded(char16_t unit) const {
+        if (!FromUnicode.contains(unit)) return Bytes({DefaultChar});
+        const std::uint16_t value = FromUnicode.value(unit);
+        if (value > 0xFF) return Bytes({static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
+        return Bytes({static_cast<std::uint8_t>(value)});
+    }
 };
 
+// Each table header gives its record count; that is also how a lead-byte range record (which
+// looks like a mapping record) is told apart from the last pair of the range before it.
 BestFit ReadBestFit(unsigned codePage) {
-    QFile file(QStringLiteral(ZV_TESTDATA_DIR "/codepages/bestfit%1.txt").arg(codePage));
+    QFile file(QStringLiteral(ZV_BESTFIT_DIR "/bestfit%1.txt").arg(codePage));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     BestFit table;
     QByteArray section;
+    int left = 0;
+    int rangesLeft = 0;
+    QList<std::uint8_t> pendingLeads;
+    std::uint8_t lead = 0;
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine().split(';').first().trimmed();
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (line.isEmpty()) continue;
-        if (!line.startsWith("0x")) {
-            section = words.first();
-            continue;
+        const QList<QByteArray> words = file.readLine().split(';').first().simplified().split(' ');
+        const QByteArray& tag = words.first();
+        if (tag.isEmpty()) continue;
+        const auto first = words.value(1).toUInt(nullptr, 0);
+        if (tag == "CPINFO") {
+            table.DefaultChar = static_cast<std::uint8_t>(words.value(2).toUInt(nullptr, 0));
+            table.UnicodeDefault = static_cast<char16_t>(words.value(3).toUInt(nullptr, 0));
+        } else if (tag == "MBTABLE" || tag == "WCTABLE" || tag == "DBCSTABLE") {
+            section = tag;
+            left = static_cast<int>(first);
+            if (tag == "DBCSTABLE") lead = pendingLeads.takeFirst();
+        } else if (tag == "DBCSRANGE") {
+            rangesLeft = static_cast<int>(first);
+        } else if (tag.startsWith("0x") && left == 0 && rangesLeft > 0 && pendingLeads.isEmpty()) {
+            for (auto b = tag.toUInt(nullptr, 16); b <= first; ++b) {
+                pendingLeads.append(static_cast<std::uint8_t>(b));
+                table.LeadBytes.append(static_cast<std::uint8_t>(b));
+            }
+            --rangesLeft;
+        } else if (tag.startsWith("0x") && left > 0) {
+            --left;
+            const auto key = tag.toUInt(nullptr, 16);
+            if (section == "MBTABLE") table.ToUnicode.insert(static_cast<std::uint8_t>(key), static_cast<char16_t>(first));
+            if (section == "WCTABLE") table.FromUnicode.insert(static_cast<char16_t>(key), static_cast<std::uint16_t>(first));
+            if (section == "DBCSTABLE") table.Pairs.insert(static_cast<std::uint16_t>(lead << 8 | key), static_cast<char16_t>(first));
         }
-        const auto first = words.value(0).toUInt(nullptr, 16);
-        const auto second = words.value(1).toUInt(nullptr, 16);
-        if (section == "MBTABLE") table.ToUnicode.insert(static_cast<std::uint8_t>(first), static_cast<char16_t>(second));
-        if (section == "WCTABLE") table.FromUnicode.insert(static_cast<char16_t>(first), static_cast<std::uint8_t>(second));
     }
+    EXPECT_EQ(left, 0) << codePage;
+    EXPECT_EQ(table.ToUnicode.size() + table.LeadBytes.size(), 256) << codePage;
     return table;
 }
 
@@ -75,8 +112,11 @@ TEST(AnsiCodePageForLocale, FollowsTheUsualLanguageTable) {
         {"th_TH", 874},        {"ja_JP.eucJP", 932},    {"zh_CN.GB18030", 936}, {"zh_SG", 936},
         {"ko_KR", 949},        {"zh_TW.UTF-8", 950},    {"zh_HK", 950},         {"PL_pl", 1250},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(AnsiCodePageForLocale(QString::fromLatin1(c.Locale)), c.CodePage) << c.Locale;
+    for (const auto& c : cases) {
+        const unsigned page = AnsiCodePageForLocale(QString::fromLatin1(c.Locale));
+        EXPECT_EQ(page, c.CodePage) << c.Locale;
+        EXPECT_NE(zv::platform::FindCodePageTable(page), nullptr) << page;  // the system converter is only a fallback
+    }
 }
 
 // Run only as a child of the next test: reports the code page the process decided on.
@@ -119,21 +159,85 @@ TEST_F(CodePageGuard, TestOverrideIsTheDefaultOfBothConversions) {
     EXPECT_EQ(UnicodeToAnsi(u"ł"), "l");
 }
 
-TEST(SingleBytePages, EveryTableEntryConvertsAsWindowsDoes) {
-    for (const unsigned page : {1250u, 1252u}) {
+// Every byte, and every lead byte with every trail byte, of every page, as MultiByteToWideChar
+// reads them without flags: the files' entries, else the page's Unicode default character.
+TEST(BestFitFiles, EveryByteAndEveryPairReadsAsWindowsReadsThem) {
+    for (const unsigned page : kAnsiPages) {
         const BestFit table = ReadBestFit(page);
-        ASSERT_EQ(table.ToUnicode.size(), 256) << page;
-        ASSERT_GT(table.FromUnicode.size(), 600) << page;
+        const QString undefined(QChar(table.UnicodeDefault));
+        int mismatches = 0;
+        const auto check = [&](const QByteArray& bytes, const QString& expected) {
+            const QString actual = AnsiToUnicode(bytes, page);
+            if (actual != expected && ++mismatches <= 5)
+                ADD_FAILURE() << page << " bytes " << bytes.toHex(' ').constData() << " read as "
+                              << actual.toUtf8().toHex(' ').constData() << " (UTF-8)";
+        };
         for (auto it = table.ToUnicode.cbegin(); it != table.ToUnicode.cend(); ++it)
-            EXPECT_EQ(AnsiToUnicode(Bytes({it.key()}), page), QString(QChar(it.value()))) << page << " byte " << it.key();
-        for (auto it = table.FromUnicode.cbegin(); it != table.FromUnicode.cend(); ++it)
-            EXPECT_EQ(UnicodeToAnsi(QString(QChar(it.key())), page), Bytes({it.value()})) << page << " U+" << unsigned(it.key());
-        // Every other BMP character has no best fit: the default character.
-        for (char32_t unit = 0; unit < 0xD800; ++unit) {
-            if (table.FromUnicode.contains(static_cast<char16_t>(unit))) continue;
-            ASSERT_EQ(UnicodeToAnsi(QString(QChar(static_cast<char16_t>(unit))), page), "?") << page << " U+" << unsigned(unit);
+            check(Bytes({it.key()}), QString(QChar(it.value())));
+        for (const std::uint8_t lead : table.LeadBytes) {
+            check(Bytes({lead}), undefined);                        // the text ends after the lead byte
+            check(Bytes({lead, 0}), undefined + QChar(u'\0'));     // a zero byte is no trail byte
+            for (unsigned trail = 1; trail < 256; ++trail) {
+                const auto pair = static_cast<std::uint16_t>(lead << 8 | trail);
+                check(Bytes({lead, static_cast<std::uint8_t>(trail)}),
+                      QString(QChar(table.Pairs.value(pair, table.UnicodeDefault))));
+            }
         }
+        EXPECT_EQ(mismatches, 0) << page;
     }
+}
+
+// Every BMP unit of every page, as WideCharToMultiByte writes it with best fit: the file's bytes,
+// else the page's default character (a lone surrogate too).
+TEST(BestFitFiles, EveryBmpCharacterWritesAsWindowsWritesIt) {
+    for (const unsigned page : kAnsiPages) {
+        const BestFit table = ReadBestFit(page);
+        int mismatches = 0;
+        for (char32_t code = 0; code <= 0xFFFF; ++code) {
+            const auto unit = static_cast<char16_t>(code);
+            const QByteArray expected = QChar::isSurrogate(code) ? Bytes({table.DefaultChar}) : table.Encoded(unit);
+            const QByteArray actual = UnicodeToAnsi(QStringView(&unit, 1), page);
+            if (actual != expected && ++mismatches <= 5)
+                ADD_FAILURE() << page << " U+" << QString::number(unit, 16).toStdString() << " written as "
+                              << actual.toHex(' ').constData() << ", expected " << expected.toHex(' ').constData();
+        }
+        EXPECT_EQ(mismatches, 0) << page;
+    }
+}
+
+TEST(BestFitFiles, PolishTextOnOtherPages) {
+    const QString orlen = QStringLiteral(u"ORLEN SPÓŁKA AKCYJNA");
+    const struct {
+        unsigned Page;
+        QString Text;
+        QByteArray Expected;
+    } cases[] = {
+        {1251, orlen, "ORLEN SPOLKA AKCYJNA"},
+        {1254, orlen, "ORLEN SP\xD3LKA AKCYJNA"},
+        {1253, orlen, "ORLEN SPOLKA AKCYJNA"},
+        {1257, orlen, "ORLEN SP\xD3\xD9KA AKCYJNA"},
+        {932, orlen, "ORLEN SPO?KA AKCYJNA"},  // no best fit for Ł
+        {949, orlen, "ORLEN SPO\xA8\xA9KA AKCYJNA"},
+        {1251, QStringLiteral(u"Łódź"), "Lodz"},
+        {936, QStringLiteral(u"Łódź"), "?\xA8\xAE" "d?"},  // ó fits a double-byte character
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnicodeToAnsi(c.Text, c.Page), c.Expected) << c.Page;
+}
+
+TEST(BestFitFiles, UndefinedAndDoubleBytesRead) {
+    const struct {
+        unsigned Page;
+        QByteArray Bytes;
+        QString Expected;
+    } cases[] = {
+        {1251, Bytes({0x98}), QStringLiteral(u"\u0098")},
+        {932, Bytes({0x80, 0xA0, 0xFD, 0xFE, 0xFF}), QStringLiteral(u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3")},
+        {932, Bytes({'a', 0x93, 0xFA, 0x96}), QStringLiteral(u"a日\u30FB")},  // cut after a lead byte
+        {936, Bytes({0xD6, 0xD0, 0xCE}), QStringLiteral(u"中?")},
+        {932, Bytes({0x81, 0x20, 'a'}), QStringLiteral(u"\u30FBa")},  // an undefined pair is one character
+        {950, Bytes({0xA4, 0x00, 'a'}), QStringLiteral(u"?\u0000a")},  // a zero byte ends the character
+    };
+    for (const auto& c : cases) EXPECT_EQ(AnsiToUnicode(c.Bytes, c.Page), c.Expected) << c.Page;
 }
 
 TEST(SingleBytePages, RoundTripPolishAndWesternText) {
@@ -200,15 +304,14 @@ TEST(OtherPages, UnmappableCharactersBecomeOneQuestionMarkEach) {
     // No transliteration: each character the page lacks is one "?", the rest converts.
     EXPECT_EQ(UnicodeToAnsi(u"aŁ😀日", 932), QByteArray("a??") + Bytes({0x93, 0xFA}));
     EXPECT_EQ(UnicodeToAnsi(QString(QString(QChar(char16_t{0xD800})) + u'b'), 936), "?b");
-    EXPECT_EQ(UnicodeToAnsi(u"Жé", 1251), Bytes({0xC6}) + '?');
+    EXPECT_EQ(UnicodeToAnsi(u"Ж日", 1251), Bytes({0xC6}) + '?');
     EXPECT_EQ(AnsiToUnicode(Bytes({0xC6}), 1251), u"Ж");
 }
 
-TEST(OtherPages, ACutInsideADoubleByteCharacterReadsAsAReplacement) {
+TEST(OtherPages, ACutInsideADoubleByteCharacterReadsAsTheDefaultCharacter) {
     const QByteArray cut = Bytes({'a', 0x93, 0xFA, 0x96});  // 日 then half of 本
-    const QString text = AnsiToUnicode(cut, 932);
-    EXPECT_EQ(text.left(2), u"a日");
-    EXPECT_EQ(text.mid(2), QString(QChar(char16_t{0xFFFD})));
+    EXPECT_EQ(AnsiToUnicode(cut, 932), QStringLiteral(u"a日\u30FB"));
+    EXPECT_EQ(AnsiToUnicode(Bytes({0xD6, 0xD0, 0xCE}), 936), QStringLiteral(u"中?"));
 }
 
 TEST(OtherPages, UnknownCodePageConvertsNothing) {

@@ -155,7 +155,7 @@ TEST(RecordStrings, ADoubleBytePageIsCutInsideACharacter) {
     g.Record().NIP.Set(u"a日本語日本", 932);  // 11 bytes into 10: the last byte is half of 本
     EXPECT_EQ(g.Slice(235, 11), Bytes({10, 'a', 0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x93, 0xFA, 0x96}));
     EXPECT_EQ(g.At(246), 0xFF);
-    EXPECT_EQ(g.Record().NIP.Get(932), QStringLiteral(u"a日本語日\uFFFD"));
+    EXPECT_EQ(g.Record().NIP.Get(932), QStringLiteral(u"a日本語日\u30FB"));  // a lone lead byte: the default character
 }
 
 TEST(RecordStrings, TextNeedingMoreThan511BytesGivesTheEmptyValue) {
