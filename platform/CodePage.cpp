@@ -22,7 +22,7 @@
 namespace zv::platform {
 namespace {
 
-// The stand-in of the system converter (the tables carry their own).
+// What the system converter writes for a character it cannot convert (the tables carry their own).
 constexpr char kDefaultChar = '?';
 
 std::atomic<unsigned> g_testCodePage{0};
@@ -160,8 +160,9 @@ QByteArray EncodeWithTable(QStringView text, const CodePageTable& page) {
 }
 
 // ---- pages without a table: the system's converter ---------------------------------------------
-// Only a code page that the locale mapping never returns gets here (UTF-8 for one); on Windows a
-// system whose ANSI code page has no table. It is a fallback, not a copy of Windows' behaviour.
+// Only a fallback: every page the locale mapping returns has a table, so only a page it never
+// returns gets here (UTF-8, say), or on Windows a system page without a table. iconv knows no best
+// fit and reads a sequence it rejects as U+FFFD, so there it does not match Windows.
 
 #ifdef _WIN32
 QString DecodeOther(QByteArrayView bytes, unsigned codePage) {
