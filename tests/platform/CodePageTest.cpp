@@ -82,7 +82,7 @@ BestFit ReadBestFit(unsigned codePage) {
             const auto key = tag.toUInt(nullptr, 16);
             if (section == "MBTABLE") table.ToUnicode.insert(static_cast<std::uint8_t>(key), static_cast<char16_t>(first));
             if (section == "WCTABLE") table.FromUnicode.insert(static_cast<char16_t>(key), static_cast<std::uint16_t>(first));
-            if (section == "DBCSTABLE") table.Pairs.insert(static_cast<std::uint16_t>(lead << 8 | key), static_cast<char16_t>(first));
+            if (section == "DBCSTABLE") table.Pairs.insert(static_cast<std::uint16_t>(unsigned{lead} << 8 | key), static_cast<char16_t>(first));
         }
     }
     EXPECT_EQ(left, 0) << codePage;
@@ -178,7 +178,7 @@ TEST(BestFitFiles, EveryByteAndEveryPairReadsAsWindowsReadsThem) {
             check(Bytes({lead}), undefined);                        // the text ends after the lead byte
             check(Bytes({lead, 0}), undefined + QChar(u'\0'));     // a zero byte is no trail byte
             for (unsigned trail = 1; trail < 256; ++trail) {
-                const auto pair = static_cast<std::uint16_t>(lead << 8 | trail);
+                const auto pair = static_cast<std::uint16_t>(unsigned{lead} << 8 | trail);
                 check(Bytes({lead, static_cast<std::uint8_t>(trail)}),
                       QString(QChar(table.Pairs.value(pair, table.UnicodeDefault))));
             }
