@@ -162,6 +162,20 @@ TEST_F(Keyboard, EveryMemoPassesTheFocusOnAndTakesNoTabCharacter) {
     }
 }
 
+// With no key selected (as stored settings may leave it) the first key button stays a stop, so the
+// keyboard can still choose a key.
+TEST_F(Keyboard, WithoutAKeyTheKeyboardCanStillChooseOne) {
+    SelectKey(Key::None);
+    Focus(QStringLiteral("ed_NIP"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(FocusedControl(), QStringLiteral("rb_NIP"));
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(form->rb_NIP->Checked());
+    Press(Qt::Key_Down);
+    EXPECT_TRUE(form->rb_REGON->Checked());
+    EXPECT_EQ(FocusedControl(), QStringLiteral("rb_REGON"));
+}
+
 struct ButtonCase {
     const char* name;
     int page;
