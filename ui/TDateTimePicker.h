@@ -6,9 +6,9 @@
 namespace zv::ui {
 
 // Holds one date-time value and shows only its date (the locale's short date format, drop-down
-// calendar). It is one Tab stop; Left and Right move between its parts (day, month, year), round
-// from the last to the first. Writing Date keeps the picker's own time of day. A date the control refuses raises
-// Exception("Failed to set calendar date or time") and keeps the old value.
+// calendar). Writing Date keeps the picker's own time of day. A date the control refuses raises
+// Exception("Failed to set calendar date or time") and keeps the old value. From the keyboard it
+// is one Tab stop, and Left and Right move round its parts (day, month, year).
 class TDateTimePicker : public QDateEdit {
     Q_OBJECT
 public:
