@@ -14,8 +14,11 @@
 #include "ui/TSpinEdit.h"
 
 #include <QDateTime>
+#include <QFont>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace zv::form {
@@ -42,6 +45,16 @@ QVBoxLayout* PageLayout(QWidget* page) {
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     return layout;
+}
+
+// The designed font: Tahoma, 11 pixels high at 96 dpi. Most Linux systems have no Tahoma (Wine's
+// free one, Debian's fonts-wine, counts where installed); there Liberation Sans stands in, a free
+// sans serif of about the same width and height that the project's install script brings.
+QFont DesignFont() {
+    const QString tahoma = QStringLiteral("Tahoma");
+    QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    return font;
 }
 
 // The designed client area: 501 x 391 inside a border of 10 pixels.
@@ -128,10 +141,7 @@ void TForm_Zentrovaks::CreateControls() {
 }
 
 void TForm_Zentrovaks::ArrangeControls() {
-    // Tahoma is not on Linux; Liberation Sans has close metrics. 11 pixels as designed for 96 dpi.
-    QFont designFont(QStringLiteral("Liberation Sans"));
-    designFont.setPixelSize(11);
-    setFont(designFont);
+    setFont(DesignFont());
 
     // The input area: rows from the top, the account field about twice as wide as the other two.
     auto* input = new QGridLayout;
@@ -234,23 +244,18 @@ void TForm_Zentrovaks::ArrangePages() {
 }
 
 void TForm_Zentrovaks::SetTabOrder() {
-    QWidget* const order[] = {rb_NIP, ed_NIP,       rb_REGON,      ed_REGON,     rb_NRB,
-                              ed_NRB, ed_Data,      Button_Search, Button_Check, w_Assigned,
-                              ed_Adres, e_SpinArray, w_requestId,  PageControl};
+    // One chain round the window: the input area, the tabs, then every tab's controls. Only the
+    // tab in front shows its controls, so Tab reaches only those; of the key buttons only the
+    // stop is reached (TRadioButton). The tabs are named by their bar: the page control's own
+    // place in the chain would carry all its pages along.
+    QWidget* const order[] = {
+        rb_NIP, ed_NIP, rb_REGON, ed_REGON, rb_NRB, ed_NRB, ed_Data, Button_Search, Button_Check, w_Assigned,
+        ed_Adres, e_SpinArray, w_requestId, PageControl->tabBar(),
+        MemoTrace,
+        w_NIP, w_REGON, w_Nazwa, w_AdresSiedziby, w_AdresDzxialalnosci, w_IloscBankow, w_vKonta, w_Banki, w_statusVat,
+        MemoNIPS, ButtonNIPs, MemoREGONS, ButtonREGONS,
+        w_HttpResult, w_HttpMessage, w_Code};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    setTabOrder(w_NIP, w_REGON);
-    setTabOrder(w_REGON, w_Nazwa);
-    setTabOrder(w_Nazwa, w_AdresSiedziby);
-    setTabOrder(w_AdresSiedziby, w_AdresDzxialalnosci);
-    setTabOrder(w_AdresDzxialalnosci, w_IloscBankow);
-    setTabOrder(w_IloscBankow, w_vKonta);
-    setTabOrder(w_vKonta, w_Banki);
-    setTabOrder(w_Banki, w_statusVat);
-    setTabOrder(MemoNIPS, ButtonNIPs);
-    setTabOrder(ButtonNIPs, MemoREGONS);
-    setTabOrder(MemoREGONS, ButtonREGONS);
-    setTabOrder(w_HttpResult, w_HttpMessage);
-    setTabOrder(w_HttpMessage, w_Code);
 }
 
 }  // namespace zv::form

@@ -6,7 +6,8 @@
 
 namespace zv::ui {
 
-// A push button; a click (mouse, Space, or Click()) fires OnClick through DispatchEvent.
+// A push button; a click (mouse, Space, Enter or Return while it has the focus, or Click()) fires
+// OnClick through DispatchEvent. No button of the window is a default button.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
@@ -15,6 +16,9 @@ public:
     QString Caption() const { return text(); }
     TNotifyEvent OnClick;
     void Click() { click(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace zv::ui

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -48,6 +49,21 @@ void TDateTimePicker::SetDateTime(const QDateTime& value) {
     if (!value.time().isValid()) throw zv::Exception(QStringLiteral("Failed to set calendar date or time"));
     setDate(value.date());
     timeOfDay_ = value.time();
+}
+
+// Tab leaves the picker at once instead of walking its parts.
+bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
+void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
+    const bool left = event->key() == Qt::Key_Left;
+    if ((!left && event->key() != Qt::Key_Right) || event->modifiers() != Qt::NoModifier || sectionCount() == 0) {
+        QDateEdit::keyPressEvent(event);
+        return;
+    }
+    const int count = sectionCount();
+    const int step = (left != isRightToLeft()) ? -1 : 1;
+    setSelectedSection(sectionAt((currentSectionIndex() + step + count) % count));
+    event->accept();
 }
 
 }  // namespace zv::ui

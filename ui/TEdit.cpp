@@ -141,6 +141,10 @@ TLabeledEdit::TLabeledEdit(QWidget* parent, const QString& labelCaption)
     layout->setSpacing(3);
     layout->addWidget(label_);
     layout->addWidget(edit_);
+    // A Tab stop only so that the window's tab order moves the label and the edit as one control
+    // (Qt's tab order ignores a widget without focus). Set before the proxy, which would take it on
+    // too: the edit keeps its own policy, takes the focus and its clicks.
+    setFocusPolicy(Qt::TabFocus);
     setFocusProxy(edit_);
     setSizePolicy(edit_->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 }

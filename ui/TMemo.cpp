@@ -63,6 +63,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always shown, so the wrapping width never depends on how much text there is.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);  // Tab moves on, as in every memo of the window
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
         rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
     });

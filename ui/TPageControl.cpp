@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 
 namespace zv::ui {
 
@@ -21,7 +22,14 @@ void TTabSheet::SetCaption(const QString& caption) {
     if (pageControl_->tabText(index) != caption) pageControl_->setTabText(index, caption);
 }
 
-TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {}
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent) {
+    // The tabs are the control's one Tab stop, and a click on a tab takes the focus. The control
+    // itself forwards no focus to them: Qt's Tab counts a forwarding widget as a stop of its own,
+    // wherever it lies in the window's tab order.
+    setFocusProxy(nullptr);
+    setFocusPolicy(Qt::NoFocus);
+    tabBar()->setFocusPolicy(Qt::StrongFocus);
+}
 
 void TPageControl::SetPageRects() {
     if (count() == 0) return;

@@ -18,7 +18,8 @@ private:
 };
 
 // Tabs whose front page only the user changes. Every page, also those not in front, always has
-// the page area's geometry with its layout applied, so its controls measure as on screen.
+// the page area's geometry with its layout applied, so its controls measure as on screen. The tabs
+// are one Tab stop and take the focus when clicked.
 class TPageControl : public QTabWidget {
     Q_OBJECT
 public:

@@ -13,7 +13,9 @@ QList<TRadioButton*> GroupOf(TRadioButton* button) {
     return parent->findChildren<TRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Only the selected button of a group is reached with Tab; the first one when none is selected.
+// Only the selected button of a group is reached with Tab. When none is selected the first one is
+// a stop all the same: otherwise no button of the group could be reached from the keyboard, and
+// the arrow keys that select one work only on a button that has the focus.
 void UpdateTabStops(TRadioButton* member) {
     const QList<TRadioButton*> group = GroupOf(member);
     TRadioButton* stop = group.isEmpty() ? nullptr : group.first();

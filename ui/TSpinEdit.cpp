@@ -47,6 +47,10 @@ TSpinEdit::TSpinEdit(QWidget* parent, std::int32_t minValue, std::int32_t maxVal
     layout->setSpacing(0);
     layout->addWidget(editor_);
     layout->addLayout(arrows);
+    // A Tab stop only so that the window's tab order moves the field and its arrows as one control.
+    // Set before the proxy, which would take it on too: the editor keeps its own policy and takes
+    // the focus, and a click on an arrow still takes none.
+    setFocusPolicy(Qt::TabFocus);
     setFocusProxy(editor_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
