@@ -3,6 +3,8 @@
 // boost::json::value and a bare pretty print of that value in the same layout. Replies shaped like
 // the register's, plus two hostile ones (a million tiny values; nesting near the limit). Prints
 // the medians, the ratios and the peak memory of each; nothing asserts on time.
+#include "json/EElJsonError.h"
+#include "json/JsonTextParser.h"
 #include "json/TElJsonObject.h"
 
 #include <boost/json.hpp>
@@ -74,6 +76,11 @@ QByteArray ManySubjects(qsizetype size) {
     return body + "]," + kTail;
 }
 
+// count values in all: an object, its array and count - 2 numbers.
+QByteArray ValuesInAll(qsizetype count) {
+    return R"({"a":[)" + QByteArray("0,").repeated(count - 3) + "0]}";
+}
+
 // A million values in one array: 2 MB.
 QByteArray MillionValues() {
     QByteArray body = R"({"a":[)";
@@ -82,7 +89,7 @@ QByteArray MillionValues() {
 }
 
 // About size bytes of values at the bottom of depth nested arrays.
-[[maybe_unused]] QByteArray Nested(int depth, qsizetype size) {
+QByteArray Nested(int depth, qsizetype size) {
     QByteArray body = R"({"a":)" + QByteArray(depth - 1, '[') + '0';
     while (body.size() < size) body += ",0";
     return body + QByteArray(depth - 1, ']') + '}';
@@ -186,23 +193,30 @@ double PeakGrowthMegabytes(const std::function<void()>& work) {
 }
 
 // Runs this program again for one measurement, so that memory the allocator kept from earlier
-// work cannot hide any growth; its one output figure, or -1.
-double PeakInChild(const char* program, int caseIndex, const char* which) {
+// work cannot hide any growth; its output, or nothing.
+std::string RunChild(const char* program, const char* mode, int caseIndex, const char* which) {
     int channel[2];
-    if (pipe(channel) != 0) return -1;
+    if (pipe(channel) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         dup2(channel[1], STDOUT_FILENO);
         const std::string index = std::to_string(caseIndex);
-        execl(program, program, "--peak", index.c_str(), which, static_cast<char*>(nullptr));
+        execl(program, program, mode, index.c_str(), which, static_cast<char*>(nullptr));
         _exit(1);
     }
     close(channel[1]);
-    char output[64] = {};
-    const ssize_t got = read(channel[0], output, sizeof output - 1);
+    std::string output;
+    char block[256];
+    for (ssize_t got = 0; (got = read(channel[0], block, sizeof block)) > 0;) output.append(block, static_cast<std::size_t>(got));
     close(channel[0]);
     waitpid(child, nullptr, 0);
-    return got > 0 ? std::atof(output) : -1;
+    return output;
+}
+
+// The one figure of a "--peak" child, or -1.
+double PeakInChild(const char* program, int caseIndex, const char* which) {
+    const std::string output = RunChild(program, "--peak", caseIndex, which);
+    return output.empty() ? -1 : std::atof(output.c_str());
 }
 
 struct Case {
@@ -247,6 +261,45 @@ QString SizeText(qsizetype bytes) {
     return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
 }
 
+// The trace's bound on a pretty-printed reply: 8 times its text and 64 Ki characters.
+qsizetype TraceBound(const QString& text) {
+    return 8 * text.size() + 65536;
+}
+
+// Hostile replies: the time to parse and write with the trace's bound (or to refuse), and what
+// is written; each in a process of its own for its peak memory.
+struct Hostile {
+    const char* name;
+    std::function<QByteArray()> body;
+};
+
+std::vector<Hostile> HostileCases() {
+    return {
+        {"nested 511 deep, 2 MB", [] { return Nested(511, 2 * 1024 * 1024); }},
+        {"4M + 1 values (refused)", [] { return ValuesInAll(static_cast<qsizetype>(zv::json::JsonTextParser::max_values) + 1); }},
+    };
+}
+
+int HostileChild(int caseIndex) {
+    const QByteArray body = HostileCases()[static_cast<std::size_t>(caseIndex)].body();
+    const QString text = QString::fromUtf8(body);
+    double milliseconds = 0;
+    qsizetype written = -1;
+    const double grown = PeakGrowthMegabytes([&] {
+        milliseconds = MillisecondsOf([&] {
+            try {
+                zv::json::TElJsonObject reply;
+                reply.SetText(text);
+                written = reply.Write(u' ', 2, TraceBound(text)).size();
+            } catch (const zv::json::EElJsonError&) {
+            }
+        });
+    });
+    std::printf("%.3f %lld %.2f %.2f\n", milliseconds, static_cast<long long>(written), grown,
+                static_cast<double>(body.size()) / (1024.0 * 1024.0));
+    return 0;
+}
+
 std::vector<Case> Cases() {
     return {
         {"1 subject, 236 accounts", OneSubject(), 400},
@@ -284,6 +337,7 @@ int PeakChild(int caseIndex, const std::string& which) {
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--peak") return PeakChild(std::atoi(argv[2]), argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "--hostile") return HostileChild(std::atoi(argv[2]));
     const std::vector<Case> cases = Cases();
     std::printf("JSON reader vs bare Boost.JSON (parse into boost::json::value + pretty print into std::string)\n");
     std::printf("median ms per reply; ratio = (parse + write) / (bare parse + bare pretty)\n\n");
@@ -305,6 +359,17 @@ int main(int argc, char** argv) {
         const double ours = PeakInChild(argv[0], static_cast<int>(i), "ours");
         const double bare = PeakInChild(argv[0], static_cast<int>(i), "bare");
         std::printf("  %-24s %9.1fx %9.1fx\n", cases[i].name, ours / size, bare / size);
+    }
+
+    std::printf("\nHostile replies: parse and write with the trace's bound (8 x the text + 64 Ki characters)\n");
+    std::printf("  %-26s %8s %10s %14s %12s\n", "reply", "size MB", "ms", "written chars", "peak MB");
+    const std::vector<Hostile> hostile = HostileCases();
+    for (std::size_t i = 0; i < hostile.size(); ++i) {
+        double milliseconds = 0, grown = 0, size = 0;
+        long long written = 0;
+        const std::string output = RunChild(argv[0], "--hostile", static_cast<int>(i), "-");
+        if (std::sscanf(output.c_str(), "%lf %lld %lf %lf", &milliseconds, &written, &grown, &size) != 4) continue;
+        std::printf("  %-26s %8.1f %10.1f %14lld %12.1f\n", hostile[i].name, size, milliseconds, written, grown);
     }
     return 0;
 }

@@ -85,7 +85,6 @@ private:
 
     void Grow() {
         const std::size_t size = blocks_.empty() ? 32 : std::min<std::size_t>(blocks_.back().size * 2, 65536);
-        blocks_.reserve(blocks_.size() + 1);
         blocks_.push_back(Block{std::allocator<T>().allocate(size), size, 0});
     }
 
