@@ -19,8 +19,8 @@ public:
     // Deeper nesting is refused, so hostile input cannot exhaust the stack.
     static constexpr std::size_t max_depth = 512;
     // More values (objects, arrays, strings, numbers, literals) are refused, so hostile input
-    // cannot exhaust memory: about 40 bytes each, 160 MB at most. The register's largest reply,
-    // 30 subjects, holds about 8 000.
+    // cannot exhaust memory: 40 to 60 bytes each besides their text, some 200 MB at most. The
+    // register's largest reply, 30 subjects, holds about 8 000.
     static constexpr std::size_t max_values = 4'000'000;
 
     // The returned object owns the whole tree. Throws EElJsonError with the reason and, for
