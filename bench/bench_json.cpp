@@ -207,7 +207,8 @@ std::string RunChild(const char* program, const char* mode, int caseIndex, const
     close(channel[1]);
     std::string output;
     char block[256];
-    for (ssize_t got = 0; (got = read(channel[0], block, sizeof block)) > 0;) output.append(block, static_cast<std::size_t>(got));
+    for (ssize_t got = 0; (got = read(channel[0], block, sizeof block)) > 0;)
+        output.append(block, static_cast<std::size_t>(got));
     close(channel[0]);
     waitpid(child, nullptr, 0);
     return output;
@@ -276,7 +277,8 @@ struct Hostile {
 std::vector<Hostile> HostileCases() {
     return {
         {"nested 511 deep, 2 MB", [] { return Nested(511, 2 * 1024 * 1024); }},
-        {"4M + 1 values (refused)", [] { return ValuesInAll(static_cast<qsizetype>(zv::json::JsonTextParser::max_values) + 1); }},
+        {"4M + 1 values (refused)",
+         [] { return ValuesInAll(static_cast<qsizetype>(zv::json::JsonTextParser::max_values) + 1); }},
     };
 }
 

@@ -114,7 +114,8 @@ private:
     RunStore<TElJsonObject::Member> members_;
     RunStore<char16_t> texts_;
     // Stateless, and a byte-order mark inside a string stays a character of it.
-    QStringDecoder decoder_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+    QStringDecoder decoder_{QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
 
 }  // namespace zv::json

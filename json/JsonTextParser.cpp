@@ -298,8 +298,10 @@ std::unique_ptr<TElJsonObject> JsonTextParser::Parse(const QString& text) const 
     if (builder.TooManyValues())
         throw EElJsonLimitError(QStringLiteral("Too many JSON values: more than %1").arg(max_values));
     if (ec) FailParse(text, utf8, used, ec, builder.InArray());
-    if (used < size)
-        Fail(QStringLiteral("Unexpected data after the JSON value at position %1").arg(PositionText(Utf16Index(utf8, used))));
+    if (used < size) {
+        const QString at = PositionText(Utf16Index(utf8, used));
+        Fail(QStringLiteral("Unexpected data after the JSON value at position %1").arg(at));
+    }
 
     const TElJsonEntity* root = builder.Root();
     if (!root || !root->AsObject()) Fail(QStringLiteral("Not expected type of the value"));

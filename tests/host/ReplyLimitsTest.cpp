@@ -33,7 +33,8 @@ TEST_F(ReplyLimitsTest, TooManyValuesFailTheSearchIntoTheErrorBox) {
     Server().PushJson(200, TooManyValues());
     Search();
     ASSERT_EQ(ErrorBoxes().size(), 1);
-    EXPECT_EQ(ErrorBoxes().first(), QStringLiteral("Too many JSON values: more than %1.").arg(json::JsonTextParser::max_values));
+    EXPECT_EQ(ErrorBoxes().first(),
+              QStringLiteral("Too many JSON values: more than %1.").arg(json::JsonTextParser::max_values));
     EXPECT_EQ(TraceTail(1), QStringList{QStringLiteral("Json.response:")});
     EXPECT_EQ(form->w_HttpResult->Value(), 200);
     EXPECT_FALSE(form->ResponseStreamActive());
@@ -65,7 +66,8 @@ TEST_F(ReplyLimitsTest, DeepReplyIsCutInTheTraceAndStillRead) {
     const QStringList trace = Trace();
     ASSERT_TRUE(trace.contains(cutLine));
     EXPECT_LT(form->MemoTrace->Lines().Text().size(), limit + 4096);
-    EXPECT_EQ(trace.mid(trace.indexOf(cutLine) + 1), (QStringList{QStringLiteral("JEST !"), QStringLiteral("requestId=deep-1")}));
+    const QStringList reading = {QStringLiteral("JEST !"), QStringLiteral("requestId=deep-1")};
+    EXPECT_EQ(trace.mid(trace.indexOf(cutLine) + 1), reading);
     EXPECT_EQ(form->w_requestId->Text(), QStringLiteral("deep-1"));
     EXPECT_EQ(form->w_NIP->Text(), QStringLiteral("5260001246"));
     EXPECT_TRUE(ErrorBoxes().isEmpty());

@@ -70,7 +70,8 @@ TEST(JsonWriter, CutNeverSplitsASurrogatePair) {
 TEST(JsonWriter, DeepNestingStopsAtTheLimit) {
     // Every level adds two blanks to each line below it: written whole this would be about
     // 500 x 1000 x 100 characters.
-    const QString deep = u"{\"a\":"_s + QString(500, u'[') + u"0,"_s.repeated(100000) + u"0"_s + QString(500, u']') + u"}"_s;
+    const QString deep =
+        u"{\"a\":"_s + QString(500, u'[') + u"0,"_s.repeated(100000) + u"0"_s + QString(500, u']') + u"}"_s;
     auto reply = Parse(deep);
     const qsizetype limit = 1000000;
     const QString cut = reply->Write(u' ', 2, limit);
