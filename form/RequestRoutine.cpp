@@ -2,6 +2,7 @@
 #include "form/Unit_Zentrovaks.h"
 
 #include "form/WindowText.h"
+#include "json/EElJsonError.h"
 #include "json/TElJsonObject.h"
 #include "net/TElHTTPSClient.h"
 #include "ui/TApplication.h"
@@ -20,6 +21,12 @@ namespace zv::form {
 namespace {
 
 constexpr int kMaxListItems = 30;
+
+// The pretty-printed reply in the trace is cut beyond 8 times the reply's text and a little more.
+// Real replies, at most 4 levels deep, print to about 1.5 times; a deeply nested one, whose every
+// level indents all lines below it, would multiply itself in the trace.
+constexpr qsizetype kPrettyReplyFactor = 8;
+constexpr qsizetype kPrettyReplyAllowance = 65536;
 
 // "yyyy-mm-dd" whatever the regional settings; the picker's time of day plays no part.
 QString DateText(const QDateTime& day) {
@@ -151,8 +158,10 @@ void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
     try {
         json::TElJsonObject reply;
         reply.SetText(body);
-        DopiszTrace(reply.Write(u' ', 2));
+        DopiszTrace(reply.Write(u' ', 2, kPrettyReplyFactor * body.size() + kPrettyReplyAllowance));
         ReadReply(reply, status, Mode);
+    } catch (const json::EElJsonLimitError&) {
+        throw;  // a reply too large to hold is no answer to read: the request fails, as a failed GET does
     } catch (const Exception& error) {
         DopiszTrace(error.Message());
     }

@@ -10,4 +10,11 @@ public:
     using Exception::Exception;
 };
 
+// A text too large for the reader to hold (more values than it takes). Unlike a malformed text,
+// this is no answer to read: it fails the request as a transfer that runs out of room would.
+class EElJsonLimitError : public EElJsonError {
+public:
+    using EElJsonError::EElJsonError;
+};
+
 }  // namespace zv::json

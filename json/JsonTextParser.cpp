@@ -1,15 +1,15 @@
 #include "json/JsonTextParser.h"
 
 #include "json/EElJsonError.h"
-#include "json/TElJsonArray.h"
-#include "json/TElJsonObject.h"
-#include "json/TElJsonValue.h"
+#include "json/JsonStorage.h"
 
 #include <QByteArray>
 
 #include <boost/json/basic_parser_impl.hpp>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zv::json {
@@ -18,8 +18,13 @@ namespace {
 using boost::json::error_code;
 using boost::json::string_view;
 
+std::string_view View(string_view text) {
+    return {text.data(), text.size()};
+}
+
 // Boost.JSON handler that builds our tree: members in order, duplicates kept, and every number
-// kept as the characters the reply used.
+// kept as the characters the reply used. A finished value waits on a stack until its object or
+// array closes and takes its values in one run.
 class TreeBuilder {
 public:
     static constexpr std::size_t max_array_size = static_cast<std::size_t>(-1);
@@ -27,97 +32,110 @@ public:
     static constexpr std::size_t max_string_size = static_cast<std::size_t>(-1);
     static constexpr std::size_t max_key_size = static_cast<std::size_t>(-1);
 
-    std::unique_ptr<TElJsonEntity> TakeRoot() { return std::move(root_); }
+    explicit TreeBuilder(JsonStorage& storage) : storage_(storage) {}
+
+    // The top-level value, once the text is parsed.
+    const TElJsonEntity* Root() const { return root_; }
+    bool TooManyValues() const { return tooManyValues_; }
+    // Whether the innermost object or array still open is an array.
+    bool InArray() const { return !open_.empty() && open_.back() == '['; }
 
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
 
-    bool on_object_begin(error_code&) {
-        auto object = std::make_unique<TElJsonObject>();
-        Container open{object.get(), nullptr};
-        Add(std::move(object));
-        open_.push_back(open);
-        return true;
+    bool on_object_begin(error_code& ec) { return Open('{', ec); }
+    bool on_object_end(std::size_t count, error_code&) {
+        const TElJsonObject& object = storage_.NewObject(std::span(members_).last(count));
+        members_.resize(members_.size() - count);
+        return Close(object);
     }
-    bool on_object_end(std::size_t, error_code&) { return Close(); }
-
-    bool on_array_begin(error_code&) {
-        auto array = std::make_unique<TElJsonArray>();
-        Container open{nullptr, array.get()};
-        Add(std::move(array));
-        open_.push_back(open);
-        return true;
+    bool on_array_begin(error_code& ec) { return Open('[', ec); }
+    bool on_array_end(std::size_t count, error_code&) {
+        const TElJsonArray& array = storage_.NewArray(std::span(elements_).last(count));
+        elements_.resize(elements_.size() - count);
+        return Close(array);
     }
-    bool on_array_end(std::size_t, error_code&) { return Close(); }
 
     // Keys, strings and numbers may arrive in parts: collect them, finish on the last call.
     bool on_key_part(string_view part, std::size_t, error_code&) { return Collect(part); }
     bool on_key(string_view part, std::size_t, error_code&) {
-        Collect(part);
-        key_ = TakeCollectedUtf8();
+        keys_.push_back(KeepCollected(part));
         return true;
     }
     bool on_string_part(string_view part, std::size_t, error_code&) { return Collect(part); }
-    bool on_string(string_view part, std::size_t, error_code&) {
-        Collect(part);
-        return AddValue(TElJsonValue::Kind::String, TakeCollectedUtf8());
+    bool on_string(string_view part, std::size_t, error_code& ec) {
+        return AddValue(TElJsonValue::Kind::String, KeepCollected(part), ec);
     }
+    // Numbers keep their text; their value is never used.
     bool on_number_part(string_view part, error_code&) { return Collect(part); }
-    bool on_int64(std::int64_t, string_view part, error_code&) { return FinishNumber(part); }
-    bool on_uint64(std::uint64_t, string_view part, error_code&) { return FinishNumber(part); }
-    bool on_double(double, string_view part, error_code&) { return FinishNumber(part); }
+    bool on_int64(std::int64_t, string_view part, error_code& ec) { return AddNumber(part, ec); }
+    bool on_uint64(std::uint64_t, string_view part, error_code& ec) { return AddNumber(part, ec); }
+    bool on_double(double, string_view part, error_code& ec) { return AddNumber(part, ec); }
 
-    bool on_bool(bool value, error_code&) {
-        return AddValue(TElJsonValue::Kind::Boolean, value ? QStringLiteral("true") : QStringLiteral("false"));
+    bool on_bool(bool value, error_code& ec) {
+        return AddValue(TElJsonValue::Kind::Boolean, value ? QStringView(u"true") : QStringView(u"false"), ec);
     }
-    bool on_null(error_code&) { return AddValue(TElJsonValue::Kind::Null, QStringLiteral("null")); }
+    bool on_null(error_code& ec) { return AddValue(TElJsonValue::Kind::Null, u"null", ec); }
     bool on_comment_part(string_view, error_code&) { return true; }
     bool on_comment(string_view, error_code&) { return true; }
 
 private:
-    struct Container {
-        TElJsonObject* object = nullptr;
-        TElJsonArray* array = nullptr;
-    };
-
     bool Collect(string_view part) {
         collected_.append(part.data(), part.size());
         return true;
     }
-    // The parser has checked the UTF-8 already.
-    QString TakeCollectedUtf8() {
-        QString text = QString::fromUtf8(collected_.data(), static_cast<qsizetype>(collected_.size()));
+    // The whole text whose last part this is, kept in the storage.
+    QStringView KeepCollected(string_view last) {
+        if (collected_.empty()) return storage_.KeepText(View(last));
+        collected_.append(last.data(), last.size());
+        const QStringView text = storage_.KeepText(collected_);
         collected_.clear();
         return text;
     }
-    bool FinishNumber(string_view part) {
-        Collect(part);
-        // Numbers are plain ASCII; their text is kept, their value is never used.
-        QString text = QString::fromLatin1(collected_.data(), static_cast<qsizetype>(collected_.size()));
-        collected_.clear();
-        return AddValue(TElJsonValue::Kind::Number, std::move(text));
+    bool CountValue(error_code& ec) {
+        if (++values_ <= JsonTextParser::max_values) return true;
+        tooManyValues_ = true;
+        ec = boost::json::error::exception;  // the parse stops here; TooManyValues says why
+        return false;
     }
-    bool AddValue(TElJsonValue::Kind kind, QString text) {
-        Add(std::make_unique<TElJsonValue>(kind, std::move(text)));
+    bool Open(char bracket, error_code& ec) {
+        if (!CountValue(ec)) return false;
+        open_.push_back(bracket);
         return true;
     }
-    void Add(std::unique_ptr<TElJsonEntity> entity) {
-        if (open_.empty())
-            root_ = std::move(entity);
-        else if (open_.back().object)
-            open_.back().object->Append(key_, std::move(entity));
-        else
-            open_.back().array->Append(std::move(entity));
-    }
-    bool Close() {
+    bool Close(const TElJsonEntity& container) {
         open_.pop_back();
+        Add(container);
         return true;
+    }
+    bool AddNumber(string_view part, error_code& ec) {
+        return AddValue(TElJsonValue::Kind::Number, KeepCollected(part), ec);
+    }
+    bool AddValue(TElJsonValue::Kind kind, QStringView text, error_code& ec) {
+        if (!CountValue(ec)) return false;
+        Add(storage_.NewValue(kind, text));
+        return true;
+    }
+    void Add(const TElJsonEntity& entity) {
+        if (open_.empty()) {
+            root_ = &entity;
+        } else if (open_.back() == '[') {
+            elements_.push_back(&entity);
+        } else {
+            members_.push_back({keys_.back(), &entity});
+            keys_.pop_back();
+        }
     }
 
-    std::unique_ptr<TElJsonEntity> root_;
-    std::vector<Container> open_;
-    QString key_;
+    JsonStorage& storage_;
+    const TElJsonEntity* root_ = nullptr;
+    std::string open_;  // '{' or '[' for each object and array still open
+    std::vector<const TElJsonEntity*> elements_;
+    std::vector<TElJsonObject::Member> members_;
+    std::vector<QStringView> keys_;
     std::string collected_;
+    std::size_t values_ = 0;
+    bool tooManyValues_ = false;
 };
 
 bool IsBlank(QChar c) {
@@ -158,12 +176,25 @@ void CheckStart(const QString& text) {
 
 // A lone surrogate has no UTF-8 form; converting it would silently change the text.
 void CheckSurrogates(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
+    const auto* const units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Most texts hold no surrogate at all: blocks without one are passed over in bulk.
+        if (i + 32 <= size) {
+            unsigned found = 0;
+            for (int k = 0; k < 32; ++k) found |= (units[i + k] & 0xF800) == 0xD800 ? 1U : 0U;
+            if (found == 0) {
+                i += 32;
+                continue;
+            }
+        }
+        if (QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]))
+            i += 2;
+        else if (QChar::isSurrogate(units[i]))
             FailInvalidCharacter(text, i);
+        else
+            ++i;
     }
 }
 
@@ -177,15 +208,70 @@ qsizetype Utf16Index(const QByteArray& utf8, std::size_t byteOffset) {
     return units;
 }
 
-[[noreturn]] void FailParse(const QString& text, const QByteArray& utf8, std::size_t byteOffset, const error_code& ec) {
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether a value may stand at offset: after a colon, an opening bracket, or a comma in an array.
+bool ValueExpectedAt(std::string_view utf8, std::size_t offset, bool inArray) {
+    while (offset > 0 && IsBlankByte(utf8[offset - 1])) --offset;
+    if (offset == 0) return false;
+    const char before = utf8[offset - 1];
+    return before == ':' || before == '[' || (before == ',' && inArray);
+}
+
+// The parser refuses a broken literal (true, false, null) at its first letter; the character at
+// fault is the first one that differs from the literal.
+std::size_t BrokenLiteralOffset(std::string_view utf8, std::size_t offset, bool inArray) {
+    if (offset >= utf8.size()) return offset;
+    const char first = utf8[offset];
+    const std::string_view literal = first == 't' ? "true" : first == 'f' ? "false" : first == 'n' ? "null" : "";
+    if (literal.empty() || !ValueExpectedAt(utf8, offset, inArray)) return offset;
+    std::size_t matched = 0;
+    while (matched < literal.size() && offset + matched < utf8.size() && utf8[offset + matched] == literal[matched])
+        ++matched;
+    return offset + matched;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether a \u escape of a leading surrogate (D800 to DBFF) ends at end: a backslash that is no
+// escaped backslash itself, "u", "D", one of 8 to B, two hex digits.
+bool LeadingSurrogateEscapeEndsAt(std::string_view utf8, std::size_t end) {
+    if (end < 6) return false;
+    const std::string_view escape = utf8.substr(end - 6, 6);
+    const char range = escape[3];
+    const bool leading = range == '8' || range == '9' || range == 'a' || range == 'b' || range == 'A' || range == 'B';
+    if (escape[0] != '\\' || escape[1] != 'u' || (escape[2] != 'd' && escape[2] != 'D') || !leading ||
+        !IsHexDigit(escape[4]) || !IsHexDigit(escape[5]))
+        return false;
+    std::size_t backslashes = 0;
+    while (backslashes < end - 6 && utf8[end - 7 - backslashes] == '\\') ++backslashes;
+    return backslashes % 2 == 0;
+}
+
+// A leading surrogate escape not followed by the escape of a trailing one: the parser stops at the
+// character after it (or after its backslash) as at any wrong character.
+bool LoneLeadingSurrogateBefore(std::string_view utf8, std::size_t offset) {
+    return LeadingSurrogateEscapeEndsAt(utf8, offset) ||
+           (offset > 0 && utf8[offset - 1] == '\\' && LeadingSurrogateEscapeEndsAt(utf8, offset - 1));
+}
+
+[[noreturn]] void FailParse(const QString& text, const QByteArray& utf8, std::size_t byteOffset, const error_code& ec,
+                            bool inArray) {
     namespace bj = boost::json;
+    const std::string_view bytes(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (ec == bj::error::syntax) byteOffset = BrokenLiteralOffset(bytes, byteOffset, inArray);
     const qsizetype index = Utf16Index(utf8, byteOffset);
     const QString at = PositionText(index);
     if (ec == bj::error::too_deep)
         Fail(QStringLiteral("JSON nested deeper than %1 levels at position %2").arg(JsonTextParser::max_depth).arg(at));
     if (ec == bj::error::exponent_overflow)
         Fail(QStringLiteral("Number exponent too large at position %1").arg(at));
-    if (ec == bj::error::illegal_leading_surrogate || ec == bj::error::illegal_trailing_surrogate)
+    if (ec == bj::error::illegal_leading_surrogate || ec == bj::error::illegal_trailing_surrogate ||
+        (ec == bj::error::syntax && LoneLeadingSurrogateBefore(bytes, byteOffset)))
         Fail(QStringLiteral("Invalid surrogate escape at position %1").arg(at));
     if (ec == bj::error::expected_hex_digit)
         Fail(QStringLiteral("Invalid \\u escape at position %1").arg(at));
@@ -202,18 +288,26 @@ std::unique_ptr<TElJsonObject> JsonTextParser::Parse(const QString& text) const 
     const QByteArray utf8 = text.toUtf8();
     const auto size = static_cast<std::size_t>(utf8.size());
 
+    auto storage = std::make_unique<JsonStorage>();
     boost::json::parse_options options;
     options.max_depth = max_depth;
-    boost::json::basic_parser<TreeBuilder> parser(options);
+    boost::json::basic_parser<TreeBuilder> parser(options, *storage);
     error_code ec;
     const std::size_t used = parser.write_some(false, utf8.constData(), size, ec);
-    if (ec) FailParse(text, utf8, used, ec);
-    if (used < size)
-        Fail(QStringLiteral("Unexpected data after the JSON value at position %1").arg(PositionText(Utf16Index(utf8, used))));
+    const TreeBuilder& builder = parser.handler();
+    if (builder.TooManyValues())
+        throw EElJsonLimitError(QStringLiteral("Too many JSON values: more than %1").arg(max_values));
+    if (ec) FailParse(text, utf8, used, ec, builder.InArray());
+    if (used < size) {
+        const QString at = PositionText(Utf16Index(utf8, used));
+        Fail(QStringLiteral("Unexpected data after the JSON value at position %1").arg(at));
+    }
 
-    std::unique_ptr<TElJsonEntity> root = parser.handler().TakeRoot();
+    const TElJsonEntity* root = builder.Root();
     if (!root || !root->AsObject()) Fail(QStringLiteral("Not expected type of the value"));
-    return std::unique_ptr<TElJsonObject>(static_cast<TElJsonObject*>(root.release()));
+    auto object = std::make_unique<TElJsonObject>(root->AsObject()->members_);
+    object->storage_ = std::move(storage);
+    return object;
 }
 
 }  // namespace zv::json

@@ -18,8 +18,13 @@ class JsonTextParser {
 public:
     // Deeper nesting is refused, so hostile input cannot exhaust the stack.
     static constexpr std::size_t max_depth = 512;
+    // More values (objects, arrays, strings, numbers, literals) are refused, so hostile input
+    // cannot exhaust memory: 40 to 60 bytes each besides their text, some 200 MB at most. The
+    // register's largest reply, 30 subjects, holds about 8 000.
+    static constexpr std::size_t max_values = 4'000'000;
 
-    // Throws EElJsonError with the reason and, for malformed text, its position.
+    // The returned object owns the whole tree. Throws EElJsonError with the reason and, for
+    // malformed text, its position; EElJsonLimitError for too many values.
     std::unique_ptr<TElJsonObject> Parse(const QString& text) const;
 };
 

@@ -5,82 +5,149 @@
 #include "json/TElJsonValue.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zv::json {
+namespace {
 
-JsonWriter::JsonWriter(QChar indentChar, int indentCount)
-    : indentChar_(indentChar), indentCount_(std::max(indentCount, 0)) {}
+bool NeedsEscape(char16_t c) {
+    return c < 0x20 || c == u'"' || c == u'\\';
+}
+
+// Whether any of the 16 characters at c needs an escape (a fixed count, so the compiler can do
+// them side by side).
+bool AnyToEscape(const char16_t* c) {
+    unsigned found = 0;
+    for (int k = 0; k < 16; ++k) found |= NeedsEscape(c[k]) ? 1U : 0U;
+    return found != 0;
+}
+
+}  // namespace
+
+JsonWriter::JsonWriter(QChar indentChar, int indentCount, qsizetype maxLength)
+    : indentChar_(indentChar.unicode()),
+      indentCount_(std::max(indentCount, 0)),
+      maxLength_(std::clamp<qsizetype>(maxLength, 0, no_limit)) {}
 
 QString JsonWriter::Write(const TElJsonEntity& entity) {
-    out_.clear();
+    out_ = QString();
+    data_ = nullptr;
+    room_ = 0;
+    size_ = 0;
     WriteEntity(entity, 0);
+    if (Full()) {
+        CutAtTheLimit();
+    } else {
+        out_.truncate(size_);
+    }
+    out_.squeeze();
     return std::move(out_);
 }
 
 void JsonWriter::WriteEntity(const TElJsonEntity& entity, int level) {
-    if (const TElJsonObject* object = entity.AsObject())
+    // Values first: most nodes are values.
+    if (const TElJsonValue* value = entity.AsValue())
+        value->kind() == TElJsonValue::Kind::String ? WriteString(value->ValueView()) : Append(value->ValueView());
+    else if (const TElJsonObject* object = entity.AsObject())
         WriteObject(*object, level);
     else if (const TElJsonArray* array = entity.AsArray())
         WriteArray(*array, level);
-    else if (const TElJsonValue* value = entity.AsValue())
-        WriteValue(*value);
 }
 
 void JsonWriter::WriteObject(const TElJsonObject& object, int level) {
-    out_ += u'{';
-    for (int i = 0; i < object.Count(); ++i) {
-        if (i > 0) out_ += u',';
+    Append(u'{');
+    for (int i = 0; i < object.Count() && !Full(); ++i) {
+        if (i > 0) Append(u',');
         NewLine(level + 1);
-        WriteString(object.NameAt(i));
-        out_ += u": ";
+        WriteString(object.NameViewAt(i));
+        Append(u": ");
         WriteEntity(object.EntityAt(i), level + 1);
     }
+    if (Full()) return;
     if (object.Count() > 0) NewLine(level);
-    out_ += u'}';
+    Append(u'}');
 }
 
 void JsonWriter::WriteArray(const TElJsonArray& array, int level) {
-    out_ += u'[';
-    for (int i = 0; i < array.Length(); ++i) {
-        if (i > 0) out_ += u',';
+    Append(u'[');
+    for (int i = 0; i < array.Length() && !Full(); ++i) {
+        if (i > 0) Append(u',');
         NewLine(level + 1);
         WriteEntity(array.GetItem(i), level + 1);
     }
+    if (Full()) return;
     if (array.Length() > 0) NewLine(level);
-    out_ += u']';
+    Append(u']');
 }
 
-void JsonWriter::WriteValue(const TElJsonValue& value) {
-    if (value.kind() == TElJsonValue::Kind::String)
-        WriteString(value.Value());
-    else
-        out_ += value.Value();
-}
-
-void JsonWriter::WriteString(const QString& text) {
-    out_ += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"': out_ += u"\\\""; break;
-        case u'\\': out_ += u"\\\\"; break;
-        case u'\b': out_ += u"\\b"; break;
-        case u'\f': out_ += u"\\f"; break;
-        case u'\n': out_ += u"\\n"; break;
-        case u'\r': out_ += u"\\r"; break;
-        case u'\t': out_ += u"\\t"; break;
-        default:
-            if (c.unicode() < 0x20)
-                out_ += u"\\u" + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0');
-            else
-                out_ += c;  // Polish letters and every other character stay readable
-        }
+void JsonWriter::WriteString(QStringView text) {
+    Append(u'"');
+    const char16_t* run = text.utf16();
+    const char16_t* const end = run + text.size();
+    // Runs without a character to escape go in whole; Polish letters and every other character
+    // stay readable.
+    for (const char16_t* c = run; c != end; ++c) {
+        // Most strings have nothing to escape: blocks of them are passed over in bulk.
+        while (end - c >= 16 && !AnyToEscape(c)) c += 16;
+        if (c == end) break;
+        if (!NeedsEscape(*c)) continue;
+        Append(QStringView(run, c));
+        WriteEscape(*c);
+        run = c + 1;
     }
-    out_ += u'"';
+    Append(QStringView(run, end));
+    Append(u'"');
+}
+
+void JsonWriter::WriteEscape(char16_t c) {
+    switch (c) {
+    case u'"': Append(u"\\\""); break;
+    case u'\\': Append(u"\\\\"); break;
+    case u'\b': Append(u"\\b"); break;
+    case u'\f': Append(u"\\f"); break;
+    case u'\n': Append(u"\\n"); break;
+    case u'\r': Append(u"\\r"); break;
+    case u'\t': Append(u"\\t"); break;
+    default: {
+        static constexpr char16_t hex[] = u"0123456789ABCDEF";
+        const char16_t escape[] = {u'\\', u'u', u'0', u'0', hex[c >> 4], hex[c & 0xF]};
+        Append(QStringView(escape, 6));
+    }
+    }
 }
 
 void JsonWriter::NewLine(int level) {
-    out_ += u"\r\n";
-    out_ += QString(static_cast<qsizetype>(level) * indentCount_, indentChar_);
+    const qsizetype indent = level * indentCount_;
+    char16_t* line = Room(2 + indent);
+    line[0] = u'\r';
+    line[1] = u'\n';
+    std::fill_n(line + 2, indent, indentChar_);
+    size_ += 2 + indent;
+}
+
+void JsonWriter::CutAtTheLimit() {
+    qsizetype kept = maxLength_;
+    if (kept > 0 && QChar::isHighSurrogate(out_.at(kept - 1).unicode())) --kept;
+    out_.truncate(kept);
+    out_ += QStringLiteral("\r\n(pretty-printed text cut after %1 characters)").arg(kept);
+}
+
+void JsonWriter::Grow(qsizetype count) {
+    // Doubling, but never far beyond the limit: writing stops soon after it.
+    const qsizetype doubled = std::max<qsizetype>(2 * room_, 4096);
+    out_.resize(std::max(size_ + count, std::min(doubled, maxLength_ + 4096)));
+    room_ = out_.size();
+    data_ = reinterpret_cast<char16_t*>(out_.data());
+}
+
+void JsonWriter::Append(QStringView text) {
+    std::memcpy(Room(text.size()), text.utf16(), static_cast<std::size_t>(text.size()) * sizeof(char16_t));
+    size_ += text.size();
+}
+
+void JsonWriter::Append(char16_t c) {
+    *Room(1) = c;
+    ++size_;
 }
 
 }  // namespace zv::json

@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
+
+#include <limits>
 
 namespace zv::json {
 
@@ -17,9 +20,15 @@ class TElJsonValue;
 // `"name": value`; an opening bracket stays on the line of its member (or element), the closing
 // bracket stands on a line of its own at the indent of that line; an empty object or array
 // prints as {} or [] on one line. Strings escape only control characters, '"' and '\'.
+//
+// A text longer than maxLength is cut there (never inside a surrogate pair) and ends with a line
+// that says so. Writing stops at the cut, so a deeply nested tree, whose every level indents all
+// lines below it, costs no more than the limit.
 class JsonWriter {
 public:
-    JsonWriter(QChar indentChar, int indentCount);
+    static constexpr qsizetype no_limit = std::numeric_limits<qsizetype>::max() / 4;
+
+    JsonWriter(QChar indentChar, int indentCount, qsizetype maxLength = no_limit);
 
     QString Write(const TElJsonEntity& entity);
 
@@ -27,13 +36,28 @@ private:
     void WriteEntity(const TElJsonEntity& entity, int level);
     void WriteObject(const TElJsonObject& object, int level);
     void WriteArray(const TElJsonArray& array, int level);
-    void WriteValue(const TElJsonValue& value);
-    void WriteString(const QString& text);
+    void WriteString(QStringView text);
+    void WriteEscape(char16_t c);
     void NewLine(int level);
+    void CutAtTheLimit();
 
-    QChar indentChar_ = u' ';
-    int indentCount_ = 0;
-    QString out_;
+    bool Full() const { return size_ > maxLength_; }
+    // Room for count more characters at the end of the text written so far.
+    char16_t* Room(qsizetype count) {
+        if (room_ - size_ < count) Grow(count);
+        return data_ + size_;
+    }
+    void Grow(qsizetype count);
+    void Append(QStringView text);
+    void Append(char16_t c);
+
+    char16_t indentChar_ = u' ';
+    qsizetype indentCount_ = 0;
+    qsizetype maxLength_ = no_limit;
+    QString out_;  // room_ characters, of which size_ are written
+    char16_t* data_ = nullptr;
+    qsizetype room_ = 0;
+    qsizetype size_ = 0;
 };
 
 }  // namespace zv::json

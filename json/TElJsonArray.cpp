@@ -5,7 +5,7 @@
 namespace zv::json {
 
 int TElJsonArray::Length() const {
-    // A QString input cannot hold more than INT_MAX elements, so the count always fits.
+    // The reader takes far fewer values than INT_MAX, so the count always fits.
     return static_cast<int>(elements_.size());
 }
 
@@ -13,10 +13,6 @@ const TElJsonEntity& TElJsonArray::GetItem(int index) const {
     if (index < 0 || index >= Length())
         throw EElJsonError(QStringLiteral("Array index out of bounds: %1").arg(index));
     return *elements_[static_cast<std::size_t>(index)];
-}
-
-void TElJsonArray::Append(std::unique_ptr<TElJsonEntity> element) {
-    elements_.push_back(std::move(element));
 }
 
 }  // namespace zv::json

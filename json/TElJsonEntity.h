@@ -26,6 +26,8 @@ public:
 
     // The node pretty-printed (see JsonWriter.h for the layout).
     QString Write(QChar indentChar, int indentCount) const;
+    // The same, cut after maxLength characters with a line that says so.
+    QString Write(QChar indentChar, int indentCount, qsizetype maxLength) const;
 };
 
 }  // namespace zv::json

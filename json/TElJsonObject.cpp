@@ -1,26 +1,32 @@
 #include "json/TElJsonObject.h"
 
+#include "json/JsonStorage.h"
 #include "json/JsonTextParser.h"
-#include "json/TElJsonArray.h"
-#include "json/TElJsonValue.h"
 
 #include <cassert>
 
 namespace zv::json {
 
+TElJsonObject::TElJsonObject() = default;
+TElJsonObject::TElJsonObject(std::span<const Member> members) : members_(members) {}
 TElJsonObject::~TElJsonObject() = default;
 
 void TElJsonObject::SetText(const QString& text) {
     // Parse into a tree of its own first, so a failed parse leaves this object as it was.
     std::unique_ptr<TElJsonObject> parsed = JsonTextParser().Parse(text);
-    TakeMembersOf(*parsed);
+    members_ = parsed->members_;
+    storage_ = std::move(parsed->storage_);
 }
 
 int TElJsonObject::Count() const {
     return static_cast<int>(members_.size());
 }
 
-const QString& TElJsonObject::NameAt(int index) const {
+QString TElJsonObject::NameAt(int index) const {
+    return At(index).name.toString();
+}
+
+QStringView TElJsonObject::NameViewAt(int index) const {
     return At(index).name;
 }
 
@@ -28,35 +34,26 @@ const TElJsonEntity& TElJsonObject::EntityAt(int index) const {
     return *At(index).entity;
 }
 
-const TElJsonObject* TElJsonObject::GetObjectIfExists(const QString& name) const {
+const TElJsonObject* TElJsonObject::GetObjectIfExists(QStringView name) const {
     const TElJsonEntity* entity = Find(name);
     return entity ? entity->AsObject() : nullptr;
 }
 
-const TElJsonArray* TElJsonObject::GetArrayIfExists(const QString& name) const {
+const TElJsonArray* TElJsonObject::GetArrayIfExists(QStringView name) const {
     const TElJsonEntity* entity = Find(name);
     return entity ? entity->AsArray() : nullptr;
 }
 
-const TElJsonValue* TElJsonObject::GetValueIfExists(const QString& name) const {
+const TElJsonValue* TElJsonObject::GetValueIfExists(QStringView name) const {
     const TElJsonEntity* entity = Find(name);
     return entity ? entity->AsValue() : nullptr;
 }
 
-void TElJsonObject::Append(QString name, std::unique_ptr<TElJsonEntity> entity) {
-    members_.push_back(Member{std::move(name), std::move(entity)});
-}
-
-void TElJsonObject::TakeMembersOf(TElJsonObject& other) {
-    members_ = std::move(other.members_);
-    other.members_.clear();
-}
-
-const TElJsonEntity* TElJsonObject::Find(const QString& name) const {
+const TElJsonEntity* TElJsonObject::Find(QStringView name) const {
     // Only the first member of that name counts, whatever its kind: a later duplicate never
     // stands in for a first one of the wrong kind.
     for (const Member& member : members_)
-        if (QString::compare(member.name, name, Qt::CaseInsensitive) == 0) return member.entity.get();
+        if (member.name.compare(name, Qt::CaseInsensitive) == 0) return member.entity;
     return nullptr;
 }
 

@@ -2,19 +2,30 @@
 
 #include "json/TElJsonEntity.h"
 
+#include <QStringView>
+
 #include <memory>
-#include <vector>
+#include <span>
 
 namespace zv::json {
 
+class JsonStorage;
+class JsonTextParser;
 class TElJsonArray;
 class TElJsonValue;
 
 // An object of the reply: members in reply order, duplicates kept, looked up by name without
-// regard to letter case (the first match wins). The top-level object also parses the reply.
+// regard to letter case (the first match wins). The top-level object also parses the reply and
+// owns the whole tree; the objects inside it belong to that tree.
 class TElJsonObject : public TElJsonEntity {
 public:
-    TElJsonObject() = default;
+    struct Member {
+        QStringView name;
+        const TElJsonEntity* entity = nullptr;
+    };
+
+    TElJsonObject();
+    explicit TElJsonObject(std::span<const Member> members);
     ~TElJsonObject() override;
 
     const TElJsonObject* AsObject() const override { return this; }
@@ -25,31 +36,28 @@ public:
 
     int Count() const;
     // Name of the member at index (0 <= index < Count()).
-    const QString& NameAt(int index) const;
+    QString NameAt(int index) const;
+    // The same name without a copy; valid only as long as the tree.
+    QStringView NameViewAt(int index) const;
     // Entity of the member at index (0 <= index < Count()).
     const TElJsonEntity& EntityAt(int index) const;
 
     // The first member called name if it is an object; nullptr when missing or of another kind.
-    const TElJsonObject* GetObjectIfExists(const QString& name) const;
+    const TElJsonObject* GetObjectIfExists(QStringView name) const;
     // The first member called name if it is an array; nullptr when missing or of another kind.
-    const TElJsonArray* GetArrayIfExists(const QString& name) const;
+    const TElJsonArray* GetArrayIfExists(QStringView name) const;
     // The first member called name if it is a value (null included); nullptr otherwise.
-    const TElJsonValue* GetValueIfExists(const QString& name) const;
-
-    void Append(QString name, std::unique_ptr<TElJsonEntity> entity);
-    // Takes over the members of other, which is left empty.
-    void TakeMembersOf(TElJsonObject& other);
+    const TElJsonValue* GetValueIfExists(QStringView name) const;
 
 private:
-    struct Member {
-        QString name;
-        std::unique_ptr<TElJsonEntity> entity;
-    };
+    friend class JsonTextParser;
 
-    const TElJsonEntity* Find(const QString& name) const;
+    const TElJsonEntity* Find(QStringView name) const;
     const Member& At(int index) const;
 
-    std::vector<Member> members_;
+    std::span<const Member> members_;
+    // The tree of a parsed text, when this object holds one.
+    std::unique_ptr<JsonStorage> storage_;
 };
 
 }  // namespace zv::json

@@ -2,21 +2,28 @@
 
 #include "json/TElJsonEntity.h"
 
+#include <QStringView>
+
+#include <cstdint>
+
 namespace zv::json {
 
 // A string, number, boolean or null, kept with its text as the reply gave it.
 class TElJsonValue : public TElJsonEntity {
 public:
-    enum class Kind { Null, Boolean, String, Number };
+    enum class Kind : std::uint8_t { Null, Boolean, String, Number };
 
-    // text: a string's content (escapes resolved), a number's own characters, "true"/"false", "null".
-    TElJsonValue(Kind kind, QString text) : kind_(kind), text_(std::move(text)) {}
+    // text: a string's content (escapes resolved), a number's own characters, "true"/"false",
+    // "null"; it belongs to the tree the value is part of and lives as long as that tree.
+    TElJsonValue(Kind kind, QStringView text) : text_(text), kind_(kind) {}
 
     const TElJsonValue* AsValue() const override { return this; }
 
     Kind kind() const { return kind_; }
     // The value's text; a number keeps its characters exactly (trailing zeros, sign, exponent).
-    const QString& Value() const { return text_; }
+    QString Value() const { return text_.toString(); }
+    // The same text without a copy; valid only as long as the tree.
+    QStringView ValueView() const { return text_; }
     // True only for the JSON null, never for the string "null".
     bool IsNull() const { return kind_ == Kind::Null; }
     // A boolean's own value; any other kind converts only from exactly "true" or "false".
@@ -24,8 +31,8 @@ public:
     bool AsBoolean() const;
 
 private:
+    QStringView text_;
     Kind kind_ = Kind::Null;
-    QString text_ = QStringLiteral("null");
 };
 
 }  // namespace zv::json

@@ -45,5 +45,40 @@ TEST(JsonWriter, IndentFollowsCharacterAndCount) {
     EXPECT_EQ(reply->GetArrayIfExists(u"a"_s)->Write(u' ', 2), u"[\r\n  1\r\n]"_s);
 }
 
+QString CutLine(qsizetype limit) {
+    return u"\r\n(pretty-printed text cut after %1 characters)"_s.arg(limit);
+}
+
+TEST(JsonWriter, LimitCutsTheTextAndSaysSo) {
+    auto reply = Parse(u"{\"a\":[1,{\"b\":\"xyz\"}],\"c\":null}"_s);
+    const QString whole = reply->Write(u' ', 2);
+    EXPECT_EQ(reply->Write(u' ', 2, whole.size()), whole);
+    for (const qsizetype limit : {whole.size() - 1, qsizetype{20}, qsizetype{1}, qsizetype{0}}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(reply->Write(u' ', 2, limit), whole.left(limit) + CutLine(limit));
+    }
+}
+
+TEST(JsonWriter, CutNeverSplitsASurrogatePair) {
+    auto reply = Parse(u"{\"a\":\"😀😀\"}"_s);
+    const QString whole = reply->Write(u' ', 2);
+    const qsizetype pairStart = whole.indexOf(u"😀"_s);
+    EXPECT_EQ(reply->Write(u' ', 2, pairStart + 1), whole.left(pairStart) + CutLine(pairStart));
+    EXPECT_EQ(reply->Write(u' ', 2, pairStart + 2), whole.left(pairStart + 2) + CutLine(pairStart + 2));
+}
+
+TEST(JsonWriter, DeepNestingStopsAtTheLimit) {
+    // Every level adds two blanks to each line below it: written whole this would be about
+    // 500 x 1000 x 100 characters.
+    const QString deep =
+        u"{\"a\":"_s + QString(500, u'[') + u"0,"_s.repeated(100000) + u"0"_s + QString(500, u']') + u"}"_s;
+    auto reply = Parse(deep);
+    const qsizetype limit = 1000000;
+    const QString cut = reply->Write(u' ', 2, limit);
+    EXPECT_EQ(cut.size(), limit + CutLine(limit).size());
+    EXPECT_TRUE(cut.endsWith(CutLine(limit)));
+    EXPECT_TRUE(cut.startsWith(u"{\r\n  \"a\": [\r\n    [\r\n"_s));
+}
+
 }  // namespace
 }  // namespace zv::json::test

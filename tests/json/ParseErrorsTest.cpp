@@ -67,6 +67,42 @@ TEST(ParseErrors, MalformedTextNamesItsPosition) {
     });
 }
 
+TEST(ParseErrors, BrokenLiteralNamesTheFirstCharacterThatCannotContinue) {
+    ExpectRefusals({
+        {u"{\"a\":tru}"_s, u"Invalid character \"}\" at position 9"_s},
+        {u"{\"a\":fals}"_s, u"Invalid character \"}\" at position 10"_s},
+        {u"{\"a\":[tr]}"_s, u"Invalid character \"]\" at position 9"_s},
+        {u"{\"a\":nul}"_s, u"Invalid character \"}\" at position 9"_s},
+        {u"{\"a\":[true,nulL]}"_s, u"Invalid character \"L\" at position 15"_s},
+        {u"{\"a\": \r\n\tfalsE }"_s, u"Invalid character \"E\" at position 14"_s},
+        {u"{\"a\":t rue}"_s, u"Invalid character \"\\u0020\" at position 7"_s},
+        {u"{\"ż\":[1, nuxx]}"_s, u"Invalid character \"x\" at position 12"_s},
+        // Near the end of the text the letters are read one by one: the same positions.
+        {u"{\"a\":tr}"_s, u"Invalid character \"}\" at position 8"_s},
+        {u"{\"a\":[tx"_s, u"Invalid character \"x\" at position 8"_s},
+        // A letter where no value may stand is itself the wrong character.
+        {u"{\"a\":1 true}"_s, u"Invalid character \"t\" at position 8"_s},
+        {u"{\"a\":1,true}"_s, u"Invalid character \"t\" at position 8"_s},
+        {u"{\"a\":[1]true}"_s, u"Invalid character \"t\" at position 9"_s},
+        {u"{\"a\":truex}"_s, u"Invalid character \"x\" at position 10"_s},
+        {u"{\"a\":nulll}"_s, u"Invalid character \"l\" at position 10"_s},
+    });
+}
+
+TEST(ParseErrors, LoneSurrogateEscapeOfEitherHalfIsNamed) {
+    ExpectRefusals({
+        {u"{\"a\":\"\\uDC00\"}"_s, u"Invalid surrogate escape at position 13"_s},
+        {u"{\"a\":\"\\ud800\"}"_s, u"Invalid surrogate escape at position 13"_s},
+        {u"{\"a\":\"\\uDBFFx\"}        "_s, u"Invalid surrogate escape at position 13"_s},
+        {u"{\"a\":\"\\ud800\\n\"}"_s, u"Invalid surrogate escape at position 14"_s},
+        {u"{\"a\":\"\\ud800\\u0041\"}"_s, u"Invalid surrogate escape at position 15"_s},
+        {u"{\"a\":\"\\ud800\\uD800\"}"_s, u"Invalid surrogate escape at position 15"_s},
+        // A wrong hex digit stays a wrong escape.
+        {u"{\"a\":\"\\ud800\\u12G4\"}"_s, u"Invalid \\u escape at position 17"_s},
+        {u"{\"a\":\"\\ud8G0\"}"_s, u"Invalid \\u escape at position 11"_s},
+    });
+}
+
 TEST(ParseErrors, PositionsCountUtf16Units) {
     // "ż" is two bytes in UTF-8 and "😀" four, yet one and two units of the text.
     ExpectRefusals({
@@ -96,6 +132,30 @@ TEST(ParseErrors, NestingStopsAtTheLimit) {
               u"JSON nested deeper than %1 levels at position %2"_s.arg(limit).arg(5 + limit));
     EXPECT_EQ(ParseError(u"{\"a\":"_s + QString(100000, u'[')),
               u"JSON nested deeper than %1 levels at position %2"_s.arg(limit).arg(5 + limit));
+}
+
+// An object holding an array of count - 2 numbers: count values in all.
+QString ValuesInAll(std::size_t count) {
+    return u"{\"a\":["_s + u"0,"_s.repeated(static_cast<qsizetype>(count) - 3) + u"0]}"_s;
+}
+
+TEST(ParseErrors, TooManyValuesFailWithAnErrorOfTheirOwn) {
+    const std::size_t limit = JsonTextParser::max_values;
+    EXPECT_EQ(Parse(ValuesInAll(limit))->GetArrayIfExists(u"a"_s)->Length(), static_cast<int>(limit) - 2);
+
+    const QString overLimit[] = {
+        ValuesInAll(limit + 1),
+        // Objects and arrays count as values too.
+        u"{\"a\":["_s + u"[],"_s.repeated(static_cast<qsizetype>(limit)) + u"{}]}"_s,
+    };
+    for (const QString& text : overLimit) {
+        try {
+            Parse(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const EElJsonLimitError& e) {
+            EXPECT_EQ(e.Message(), u"Too many JSON values: more than %1"_s.arg(limit));
+        }
+    }
 }
 
 }  // namespace
