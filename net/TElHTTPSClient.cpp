@@ -14,10 +14,8 @@
 #include <limits>
 #include <new>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#else
-#include <unistd.h>
+#ifndef _WIN32
+#include <unistd.h>  // close; on Windows curl.h brings closesocket
 #endif
 
 using namespace Qt::StringLiterals;

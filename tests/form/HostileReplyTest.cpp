@@ -246,6 +246,7 @@ TEST_F(HostileReplyTest, HeadSentOneByteAtATimeIsNoTimeout) {
     EXPECT_TRUE(ErrorBoxes().isEmpty()) << ErrorBoxes().value(0).toStdString();
     EXPECT_EQ(form->w_Nazwa->Text(), kGoodName);
     EXPECT_FALSE(form->ResponseStreamActive());
+    ExpectNextRequestWorks();
 }
 
 // Kept as they are: the eleventh response at the redirect limit is read as the reply.
