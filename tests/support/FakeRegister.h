@@ -12,8 +12,9 @@ namespace zv::test {
 
 // One scripted reply of the fake register. Besides the given headers the server appends, in this
 // order: Content-Encoding (for a coding, unless given), Transfer-Encoding (chunked or the unknown
-// coding) or Content-Length (unless given; not for 1xx/204/304), and Connection (unless given):
-// "keep-alive" when the request asked for it and keepAlive is set, otherwise "close".
+// coding) or Content-Length (unless given; not for 1xx/204/304 nor a pattern body), and Connection
+// (unless given): "keep-alive" when the request asked for it, keepAlive is set and the body does not
+// end by closing, otherwise "close".
 struct FakeReply {
     enum class Coding { None, Gzip, Deflate };
     // What is spoilt in the coded body: half of it cut off, the 8-byte gzip trailer left out, or
