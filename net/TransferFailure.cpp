@@ -38,13 +38,16 @@ QString ConnectionLost(const TransferFailure& failure, const QString& cause) {
 QString Megabytes(qsizetype bytes) { return QString::number(bytes / (1024 * 1024)) + u" MB"_s; }
 QString Kilobytes(qsizetype bytes) { return QString::number(bytes / 1024) + u" KB"_s; }
 
+QString HeadTooLarge(const TransferFailure& failure) {
+    return u"Reply from %1 refused: its header block is larger than %2"_s.arg(failure.Host,
+                                                                              Kilobytes(failure.MaxHeadBytes));
+}
+
 // What the client itself found wrong with the reply, before libcurl's code is looked at.
 std::optional<QString> RefusedReply(const TransferFailure& failure) {
     if (failure.TimedOut) return Timeout(failure);
     if (failure.OutOfMemory) return u"Out of memory while receiving the reply from %1"_s.arg(failure.Host);
-    if (failure.HeadTooLarge)
-        return u"Reply from %1 refused: its header block is larger than %2"_s.arg(failure.Host,
-                                                                                   Kilobytes(failure.MaxHeadBytes));
+    if (failure.HeadTooLarge) return HeadTooLarge(failure);
     if (failure.BodyTooLarge)
         return u"Reply from %1 refused: its body is larger than %2"_s.arg(failure.Host, Megabytes(failure.MaxBodySize));
     if (failure.ResendRefused)
@@ -96,9 +99,7 @@ EElHTTPSClientError ToError(const TransferFailure& failure) {
         return EElHTTPSClientError(ConnectionLost(failure, CurlCause(failure)));
     case CURLE_OUT_OF_MEMORY:
         // Before the header block is in, this is libcurl refusing a header line over its limit.
-        if (!failure.HeadersComplete)
-            return EElHTTPSClientError(u"Reply from %1 refused: its header block is larger than %2"_s.arg(
-                failure.Host, Kilobytes(failure.MaxHeadBytes)));
+        if (!failure.HeadersComplete) return EElHTTPSClientError(HeadTooLarge(failure));
         return EElHTTPSClientError(u"Out of memory while receiving the reply from %1"_s.arg(failure.Host));
     default:
         return EElHTTPSClientError(u"Request to %1 failed: %2"_s.arg(failure.Host, CurlCause(failure)));
