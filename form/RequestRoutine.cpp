@@ -43,7 +43,8 @@ QString DecodeBody(const QByteArray& body) {
 
 // Memory ran out while the reply was decoded or read: the caller learns the host and the cause.
 [[noreturn]] void ThrowOutOfMemory(const QString& address) {
-    throw Exception(QStringLiteral("Out of memory while reading the reply from %1").arg(net::ResolveAddress(address).Host));
+    const QString host = net::ResolveAddress(address).Host;
+    throw Exception(QStringLiteral("Out of memory while reading the reply from %1").arg(host));
 }
 
 // A key's piece of the path: its name and the digits of its field.

@@ -27,7 +27,10 @@ class ContentDecoder::Stage {
 public:
     enum class Kind { Gzip, Deflate };
 
-    explicit Stage(Kind kind) : replayable_(kind == Kind::Deflate) { Init(kind == Kind::Gzip ? MAX_WBITS + 32 : MAX_WBITS); }
+    // MAX_WBITS + 32: a gzip or a zlib header, whichever comes.
+    explicit Stage(Kind kind) : replayable_(kind == Kind::Deflate) {
+        Init(kind == Kind::Gzip ? MAX_WBITS + 32 : MAX_WBITS);
+    }
     ~Stage() { inflateEnd(&z_); }
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
