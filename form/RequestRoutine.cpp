@@ -4,6 +4,7 @@
 #include "form/WindowText.h"
 #include "json/EElJsonError.h"
 #include "json/TElJsonObject.h"
+#include "net/RequestAddress.h"
 #include "net/TElHTTPSClient.h"
 #include "ui/TApplication.h"
 #include "ui/TCheckBox.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QStringDecoder>
+
+#include <new>
 
 namespace zv::form {
 namespace {
@@ -36,11 +39,19 @@ QString DateText(const QDateTime& day) {
 
 // The body as UTF-8, strictly: any invalid sequence gives the empty text, and a leading byte-order
 // mark stays as U+FEFF (so the JSON reader refuses it rather than reading a half-decoded reply).
+// Stateless: a sequence cut off by the end of the body is invalid, not kept back for more bytes.
 QString DecodeBody(const QByteArray& body) {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = decoder.decode(body);
     if (decoder.hasError()) return {};
     return text;
+}
+
+// Memory ran out while the reply was decoded or read: the caller learns the host and the cause.
+[[noreturn]] void ThrowOutOfMemory(const QString& address) {
+    const QString host = net::ResolveAddress(address).Host;
+    throw Exception(QStringLiteral("Out of memory while reading the reply from %1").arg(host));
 }
 
 // A key's piece of the path: its name and the digits of its field.
@@ -153,7 +164,12 @@ void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
     DopiszTrace(headers);
     DopiszTrace({});
 
-    const QString body = DecodeBody(*HST);
+    QString body;
+    try {
+        body = DecodeBody(*HST);
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(address);
+    }
     DopiszTrace(text::JsonHeading);
     try {
         json::TElJsonObject reply;
@@ -164,6 +180,8 @@ void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
         throw;  // a reply too large to hold is no answer to read: the request fails, as a failed GET does
     } catch (const Exception& error) {
         DopiszTrace(error.Message());
+    } catch (const std::bad_alloc&) {
+        ThrowOutOfMemory(address);
     }
 }
 

@@ -53,6 +53,15 @@ void CurlEasy::SetFunction(CURLoption option, curl_xferinfo_callback function) {
 void CurlEasy::SetFunction(CURLoption option, curl_ssl_ctx_callback function) {
     Check(curl_easy_setopt(handle_, option, function), option);
 }
+void CurlEasy::SetFunction(CURLoption option, curl_prereq_callback function) {
+    Check(curl_easy_setopt(handle_, option, function), option);
+}
+void CurlEasy::SetFunction(CURLoption option, curl_sockopt_callback function) {
+    Check(curl_easy_setopt(handle_, option, function), option);
+}
+void CurlEasy::SetFunction(CURLoption option, curl_closesocket_callback function) {
+    Check(curl_easy_setopt(handle_, option, function), option);
+}
 
 long CurlEasy::ResponseCode() const {
     long code = 0;

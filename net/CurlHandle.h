@@ -27,6 +27,9 @@ public:
     void SetFunction(CURLoption option, curl_write_callback function);
     void SetFunction(CURLoption option, curl_xferinfo_callback function);
     void SetFunction(CURLoption option, curl_ssl_ctx_callback function);
+    void SetFunction(CURLoption option, curl_prereq_callback function);
+    void SetFunction(CURLoption option, curl_sockopt_callback function);
+    void SetFunction(CURLoption option, curl_closesocket_callback function);
 
     // Runs the transfer on the calling thread.
     CURLcode Perform() const { return curl_easy_perform(handle_); }

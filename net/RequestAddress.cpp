@@ -28,13 +28,26 @@ QString TransportScheme(const QString& scheme, const QString& address) {
     throw EElHTTPSClientError(u"Unsupported protocol \"%1\" in %2"_s.arg(scheme, address));
 }
 
+// A user name or password: an "@" in the part before the path, as libcurl reads it.
+bool HasUserInfo(const QString& rest) {
+    for (const QChar c : rest) {
+        if (c == u'/' || c == u'?' || c == u'#') return false;
+        if (c == u'@') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 RequestAddress ResolveAddress(const QString& address) {
     const qsizetype end = SchemeEnd(address);
     const QString rest = end < 0 ? address : address.mid(end + 3);
     const QString scheme = end < 0 ? u"http"_s : TransportScheme(address.left(end), address);
+    if (HasUserInfo(rest))
+        throw EElHTTPSClientError(
+            u"Invalid address %1: it holds a user name or password, which this program never sends"_s.arg(address));
     RequestAddress resolved;
+    resolved.Given = address;
     resolved.Url = scheme + u"://"_s + rest;
     resolved.Host = QUrl(resolved.Url).host();
     if (resolved.Host.isEmpty()) resolved.Host = rest.section(u'/', 0, 0);

@@ -15,6 +15,8 @@ QByteArrayView WithoutLineEnd(QByteArrayView line) {
 void ResponseHead::Clear() { *this = ResponseHead(); }
 
 void ResponseHead::Add(QByteArrayView rawLine) {
+    // Fields after a chunked body (trailers) are no response headers.
+    if (complete_) return;
     const QByteArrayView line = WithoutLineEnd(rawLine);
     if (line.isEmpty()) {
         // A 1xx response is only a prelude: the real one follows with its own status line.
@@ -42,6 +44,7 @@ void ResponseHead::AddHeaderLine(QByteArrayView rawLine) {
     const QByteArray name = line.left(colon).trimmed().toLower();
     const QByteArray value = line.mid(colon + 1).trimmed();
     if (name == "location" && !value.isEmpty()) hasLocation_ = true;
+    if (name == "content-encoding") contentEncodings_.append(value);
     if (name != "transfer-encoding" || !unsupportedCoding_.isEmpty()) return;
     for (const QByteArray& coding : value.split(',')) {
         const QByteArray token = coding.trimmed().toLower();

@@ -7,7 +7,8 @@
 namespace zv::net {
 
 // Collects the header block of the response being received, line by line as libcurl hands them
-// on; an interim 1xx response is replaced by the one that follows it.
+// on; an interim 1xx response is replaced by the one that follows it, and lines after the block
+// (the trailer fields of a chunked body) are left out.
 class ResponseHead {
 public:
     void Clear();
@@ -20,6 +21,8 @@ public:
     bool HasLocation() const { return hasLocation_; }
     // The first transfer coding other than chunked, or empty.
     const QByteArray& UnsupportedCoding() const { return unsupportedCoding_; }
+    // The values of the Content-Encoding lines, in order.
+    const QList<QByteArray>& ContentEncodings() const { return contentEncodings_; }
     const QStringList& Lines() const { return lines_; }
 
 private:
@@ -32,6 +35,7 @@ private:
     bool complete_ = false;
     bool expectStatusLine_ = true;
     QByteArray unsupportedCoding_;
+    QList<QByteArray> contentEncodings_;
 };
 
 }  // namespace zv::net

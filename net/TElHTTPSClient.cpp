@@ -1,15 +1,22 @@
 #include "net/TElHTTPSClient.h"
 
 #include "net/CertificateCheck.h"
+#include "net/ContentDecoder.h"
 #include "net/CurlHandle.h"
 #include "net/RequestAddress.h"
 #include "net/ResponseHead.h"
+#include "net/SocketActivity.h"
 #include "net/TransferFailure.h"
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <limits>
+#include <new>
+
+#ifndef _WIN32
+#include <unistd.h>  // close; on Windows curl.h brings closesocket
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +30,14 @@ bool IsFollowedRedirect(int status) {
 }
 
 bool HasNoBody(int status) { return status == 204 || status == 205 || status == 304; }
+
+int CloseSocket(curl_socket_t socket) {
+#ifdef _WIN32
+    return closesocket(socket);
+#else
+    return ::close(socket);
+#endif
+}
 
 }  // namespace
 
@@ -41,15 +56,22 @@ private:
     void ConfigureOnce();
     void ConfigurePerTransfer(const RequestAddress& address);
     void StartTransfer(const RequestAddress& address, bool mayFollow);
-    void Fail(CURLcode code, const RequestAddress& address);
+    [[noreturn]] void Fail(CURLcode code, const RequestAddress& address);
     void MarkProgress() { lastProgress = Clock::now(); }
+    void MarkReceivedBytes();
     bool Stalled() const;
-    void HeaderLine(QByteArrayView line);
-    bool Deliver(const char* data, size_t size);
+    bool HeaderLine(QByteArrayView line);
+    void HeadComplete();
+    bool Receive(QByteArrayView raw);
+    bool Count(qsizetype size);
+    bool Deliver(QByteArrayView piece);
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+    static int OnRequest(void* self, char*, char*, int, int);
+    static int OnSocketOpened(void* self, curl_socket_t socket, curlsocktype);
+    static int OnSocketClosing(void* self, curl_socket_t socket);
     static CURLcode OnSslContext(CURL*, void* sslCtx, void* self);
 
     CurlHeaderList requestHeaders{{"Accept:", "Connection: keep-alive"}};  // curl's own Accept removed
@@ -57,11 +79,16 @@ private:
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
     QByteArray systemCaFile;
     QByteArray systemCaPath;
+    SocketActivity sockets;
     bool mayFollowRedirect = false;
     bool followRedirect = false;
     bool deliverBody = false;
-    bool timedOut = false;
     int timeoutMs = 0;
+    int requestsSent = 0;
+    qsizetype headBytes = 0;
+    qsizetype bodyBytes = 0;  // decoded bytes handed on, or raw bytes of a body not handed on
+    std::unique_ptr<ContentDecoder> decoder;
+    TransferFailure found;    // what the callbacks found wrong
     std::exception_ptr handlerFailure;
     Clock::time_point lastProgress;
     curl_off_t lastDownloaded = 0;
@@ -92,6 +119,7 @@ void TElHTTPSClient::Session::ConfigureOnce() {
     curl.Set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl.Set(CURLOPT_USERAGENT, "SecureBlackbox");
     curl.Set(CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl.Set(CURLOPT_HTTP_CONTENT_DECODING, 0L);  // decoded here, where a truncated stream is caught
     curl.Set(CURLOPT_HTTPHEADER, static_cast<void*>(requestHeaders.get()));
     curl.Set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     curl.Set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
@@ -106,6 +134,12 @@ void TElHTTPSClient::Session::ConfigureOnce() {
     curl.SetFunction(CURLOPT_XFERINFOFUNCTION, &Session::OnProgress);
     curl.Set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     curl.Set(CURLOPT_NOPROGRESS, 0L);
+    curl.SetFunction(CURLOPT_PREREQFUNCTION, &Session::OnRequest);
+    curl.Set(CURLOPT_PREREQDATA, static_cast<void*>(this));
+    curl.SetFunction(CURLOPT_SOCKOPTFUNCTION, &Session::OnSocketOpened);
+    curl.Set(CURLOPT_SOCKOPTDATA, static_cast<void*>(this));
+    curl.SetFunction(CURLOPT_CLOSESOCKETFUNCTION, &Session::OnSocketClosing);
+    curl.Set(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
 }
 
 void TElHTTPSClient::Session::ConfigurePerTransfer(const RequestAddress& address) {
@@ -128,7 +162,11 @@ void TElHTTPSClient::Session::StartTransfer(const RequestAddress& address, bool 
     mayFollowRedirect = mayFollow;
     followRedirect = false;
     deliverBody = false;
-    timedOut = false;
+    requestsSent = 0;
+    headBytes = 0;
+    bodyBytes = 0;
+    decoder.reset();
+    found = TransferFailure();
     handlerFailure = nullptr;
     lastDownloaded = 0;
     lastUploaded = 0;
@@ -144,17 +182,22 @@ void TElHTTPSClient::Session::Transfer(const RequestAddress& address, bool mayFo
     if (code != CURLE_OK) Fail(code, address);
     // libcurl takes the end of the stream inside the header block for the end of the reply.
     if (!head.Complete()) Fail(CURLE_RECV_ERROR, address);
+    if (decoder && !decoder->Complete()) {
+        found.BodyIncomplete = true;
+        Fail(CURLE_PARTIAL_FILE, address);
+    }
 }
 
 void TElHTTPSClient::Session::Fail(CURLcode code, const RequestAddress& address) {
-    TransferFailure failure;
+    TransferFailure failure = found;
     failure.Code = code;
     failure.Host = address.Host;
-    failure.Url = address.Url;
+    failure.Address = address.Given;
     failure.CurlMessage = QByteArray(errorBuffer.data());
     failure.OsErrno = curl.OsErrno();
-    failure.TimedOut = timedOut;
     failure.TimeoutMs = timeoutMs;
+    failure.MaxHeadBytes = MaxHeadBytes;
+    failure.MaxBodySize = MaxBodySize;
     failure.CertificateError = certificates.VerificationError();
     failure.CertificateRefused = certificates.RefusedByHandler();
     failure.UnsupportedCoding = head.UnsupportedCoding();
@@ -167,45 +210,123 @@ bool TElHTTPSClient::Session::Stalled() const {
     return timeoutMs > 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timeoutMs);
 }
 
-void TElHTTPSClient::Session::HeaderLine(QByteArrayView line) {
+// False stops the transfer.
+bool TElHTTPSClient::Session::HeaderLine(QByteArrayView line) {
+    headBytes += line.size();
+    if (headBytes > MaxHeadBytes) {
+        found.HeadTooLarge = true;
+        return false;
+    }
+    const bool wasComplete = head.Complete();
     head.Add(line);
-    if (!head.Complete()) return;
-    followRedirect = mayFollowRedirect && IsFollowedRedirect(head.Status()) && head.HasLocation();
-    deliverBody = !followRedirect && !HasNoBody(head.Status());
+    if (!wasComplete && head.Complete()) HeadComplete();
+    // A transfer coding we cannot undo would hand on garbage as the body: stop here.
+    return head.UnsupportedCoding().isEmpty();
 }
 
-bool TElHTTPSClient::Session::Deliver(const char* data, size_t size) {
-    if (!deliverBody || !client.OnData) return true;
+void TElHTTPSClient::Session::HeadComplete() {
+    followRedirect = mayFollowRedirect && IsFollowedRedirect(head.Status()) && head.HasLocation();
+    deliverBody = !followRedirect && !HasNoBody(head.Status());
+    const QList<QByteArray> codings = ContentCodings(head.ContentEncodings());
+    if (deliverBody && !codings.isEmpty()) decoder = std::make_unique<ContentDecoder>(codings);
+}
+
+bool TElHTTPSClient::Session::Receive(QByteArrayView raw) {
+    if (!deliverBody) return Count(raw.size());  // not handed on, but not endless either
+    if (!decoder) return Deliver(raw);
+    if (!decoder->Refusal().isEmpty()) {
+        found.ContentError = decoder->Refusal();
+        return false;
+    }
+    switch (decoder->Feed(raw, [this](QByteArrayView piece) { return Deliver(piece); })) {
+    case ContentDecoder::Result::Ok: return true;
+    case ContentDecoder::Result::Stopped: return false;
+    case ContentDecoder::Result::Damaged: break;
+    }
+    found.ContentError = decoder->Error();
+    return false;
+}
+
+bool TElHTTPSClient::Session::Count(qsizetype size) {
+    if (size > MaxBodySize - bodyBytes) {
+        found.BodyTooLarge = true;
+        return false;
+    }
+    bodyBytes += size;
+    return true;
+}
+
+bool TElHTTPSClient::Session::Deliver(QByteArrayView piece) {
+    if (!Count(piece.size())) return false;
+    if (!client.OnData) return true;
     try {
-        while (size > 0) {
-            const size_t piece = std::min<size_t>(size, std::numeric_limits<int>::max());
-            client.OnData(&client, data, static_cast<int>(piece));
-            data += piece;
-            size -= piece;
+        while (!piece.isEmpty()) {
+            const qsizetype size = std::min<qsizetype>(piece.size(), std::numeric_limits<int>::max());
+            client.OnData(&client, piece.data(), static_cast<int>(size));
+            piece = piece.sliced(size);
         }
         return true;
+    } catch (const std::bad_alloc&) {
+        found.OutOfMemory = true;
+        return false;
     } catch (...) {
         handlerFailure = std::current_exception();  // rethrown once libcurl has returned
         return false;
     }
 }
 
+// No exception may pass through libcurl: the callbacks catch what they can cause themselves.
 size_t TElHTTPSClient::Session::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto& session = *static_cast<Session*>(self);
     const size_t bytes = size * count;
     session.MarkProgress();
-    session.HeaderLine(QByteArrayView(data, static_cast<qsizetype>(bytes)));
-    // A transfer coding we cannot undo would hand on garbage as the body: stop here.
-    return session.head.UnsupportedCoding().isEmpty() ? bytes : 0;
+    try {
+        return session.HeaderLine(QByteArrayView(data, static_cast<qsizetype>(bytes))) ? bytes : 0;
+    } catch (const std::bad_alloc&) {
+        session.found.OutOfMemory = true;
+        return 0;
+    }
 }
 
 size_t TElHTTPSClient::Session::OnBody(char* data, size_t size, size_t count, void* self) {
     auto& session = *static_cast<Session*>(self);
     const size_t bytes = size * count;
     session.MarkProgress();
-    const bool delivered = session.Deliver(data, bytes);
+    bool received = false;
+    try {
+        received = session.Receive(QByteArrayView(data, static_cast<qsizetype>(bytes)));
+    } catch (const std::bad_alloc&) {
+        session.found.OutOfMemory = true;
+    }
     session.MarkProgress();  // time spent in the handler is not the server's silence
-    return delivered ? bytes : 0;
+    return received ? bytes : 0;
+}
+
+// Called before the request goes out on a connection, new or reused. A second call in one transfer
+// is libcurl about to send the request again, because the reused connection was closed without a
+// reply after the request went out: the server may well have counted it, so the GET fails.
+int TElHTTPSClient::Session::OnRequest(void* self, char*, char*, int, int) {
+    auto& session = *static_cast<Session*>(self);
+    if (++session.requestsSent == 1) return CURL_PREREQFUNC_OK;
+    session.found.ResendRefused = true;
+    return CURL_PREREQFUNC_ABORT;
+}
+
+int TElHTTPSClient::Session::OnSocketOpened(void* self, curl_socket_t socket, curlsocktype) {
+    static_cast<Session*>(self)->sockets.Add(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int TElHTTPSClient::Session::OnSocketClosing(void* self, curl_socket_t socket) {
+    static_cast<Session*>(self)->sockets.Remove(socket);
+    return CloseSocket(socket);
+}
+
+void TElHTTPSClient::Session::MarkReceivedBytes() {
+    const auto since = sockets.SinceLastReceived();
+    if (!since) return;
+    const Clock::time_point received = Clock::now() - *since;
+    if (received > lastProgress) lastProgress = received;
 }
 
 int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
@@ -216,8 +337,9 @@ int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downl
         session.lastUploaded = uploaded;
         session.MarkProgress();
     }
-    session.timedOut = session.Stalled();
-    return session.timedOut ? 1 : 0;
+    session.MarkReceivedBytes();
+    session.found.TimedOut = session.Stalled();
+    return session.found.TimedOut ? 1 : 0;
 }
 
 CURLcode TElHTTPSClient::Session::OnSslContext(CURL*, void* sslCtx, void* self) {

@@ -13,6 +13,18 @@ namespace zv::net {
 
 // The HTTPS client of the main window: one blocking HTTP/1.0 GET at a time on the caller's thread,
 // over one libcurl handle kept between requests so that a connection can be reused.
+//
+// Whatever a server sends, a GET either returns or throws EElHTTPSClientError naming the host and
+// the cause, and the memory it takes stays bounded:
+// - the decoded body of a response is at most MaxBodySize bytes, the header block (trailers of a
+//   chunked body included) at most MaxHeadBytes; a larger one fails the GET;
+// - gzip and deflate bodies are decoded here, strictly: a compressed body that ends before its
+//   stream does, without its trailer or with a wrong checksum fails the GET;
+// - the request goes out once: a kept-alive connection that turns out to be closed before anything
+//   was sent is replaced by a new one, but once the request has been sent, a connection closed
+//   without a reply fails the GET (libcurl would send the request again);
+// - an address with a user name or password is refused: they would go out in clear as a fifth
+//   header, and the service needs none.
 class TElHTTPSClient {
 public:
     using TDataEvent = std::function<void(TElHTTPSClient* Sender, const char* Buffer, int Size)>;
@@ -20,13 +32,18 @@ public:
         std::function<void(TElHTTPSClient* Sender, const TElX509Certificate& Certificate, bool& Validate)>;
 
     static constexpr int MaxRedirections = 10;
+    // The register's largest reply (30 subjects) is about 0.3 MB and its headers a few hundred bytes.
+    static constexpr qsizetype MaxBodySize = 32 * 1024 * 1024;
+    static constexpr qsizetype MaxHeadBytes = 100 * 1024;  // libcurl's own limit for one header line
 
     TElHTTPSClient();
     ~TElHTTPSClient();
     TElHTTPSClient(const TElHTTPSClient&) = delete;
     TElHTTPSClient& operator=(const TElHTTPSClient&) = delete;
 
-    int SocketTimeout = 60000;  // ms without any progress on the connection before the GET fails
+    // ms without a byte received (or sent) on the connection before the GET fails; any byte counts,
+    // where the system tells (Linux), otherwise only whole header lines and body blocks.
+    int SocketTimeout = 60000;
     QString CAFile;             // PEM bundle of trusted roots; empty: the system's trust store
     TDataEvent OnData;          // blocks of the final response's decoded body, in order
     // Once per certificate of the chain, top down, with Validate preset to the verification's

@@ -1,6 +1,7 @@
 #include "net/TransferFailure.h"
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -27,25 +28,52 @@ QString Timeout(const TransferFailure& failure) {
     return u"Connection to %1 timed out: no progress for %2 ms"_s.arg(failure.Host).arg(failure.TimeoutMs);
 }
 
-QString ConnectionLost(const TransferFailure& failure) {
+QString ConnectionLost(const TransferFailure& failure, const QString& cause) {
     const QString when = !failure.StatusLineSeen    ? u"before the status line"_s
                          : !failure.HeadersComplete ? u"in the middle of the headers"_s
                                                     : u"during the reply"_s;
-    return u"Connection to %1 lost %2: %3"_s.arg(failure.Host, when, CurlCause(failure));
+    return u"Connection to %1 lost %2: %3"_s.arg(failure.Host, when, cause);
+}
+
+QString Megabytes(qsizetype bytes) { return QString::number(bytes / (1024 * 1024)) + u" MB"_s; }
+QString Kilobytes(qsizetype bytes) { return QString::number(bytes / 1024) + u" KB"_s; }
+
+QString HeadTooLarge(const TransferFailure& failure) {
+    return u"Reply from %1 refused: its header block is larger than %2"_s.arg(failure.Host,
+                                                                              Kilobytes(failure.MaxHeadBytes));
+}
+
+// What the client itself found wrong with the reply, before libcurl's code is looked at.
+std::optional<QString> RefusedReply(const TransferFailure& failure) {
+    if (failure.TimedOut) return Timeout(failure);
+    if (failure.OutOfMemory) return u"Out of memory while receiving the reply from %1"_s.arg(failure.Host);
+    if (failure.HeadTooLarge) return HeadTooLarge(failure);
+    if (failure.BodyTooLarge)
+        return u"Reply from %1 refused: its body is larger than %2"_s.arg(failure.Host, Megabytes(failure.MaxBodySize));
+    if (failure.ResendRefused)
+        return ConnectionLost(failure, u"the server closed the connection without a reply"_s);
+    if (!failure.UnsupportedCoding.isEmpty())
+        return u"Unsupported transfer coding \"%1\" in the reply from %2"_s.arg(
+            QString::fromLatin1(failure.UnsupportedCoding), failure.Host);
+    if (!failure.ContentError.isEmpty())
+        return u"Cannot decode the reply from %1: %2"_s.arg(failure.Host, failure.ContentError);
+    if (failure.BodyIncomplete) return ConnectionLost(failure, u"the compressed body is incomplete"_s);
+    return std::nullopt;
 }
 
 }  // namespace
 
 EElHTTPSClientError ToError(const TransferFailure& failure) {
-    if (failure.TimedOut) return EElHTTPSClientError(Timeout(failure));
-    if (!failure.UnsupportedCoding.isEmpty())
-        return EElHTTPSClientError(u"Unsupported transfer coding \"%1\" in the reply from %2"_s.arg(
-            QString::fromLatin1(failure.UnsupportedCoding), failure.Host));
+    if (const auto refusal = RefusedReply(failure)) return EElHTTPSClientError(*refusal);
     switch (failure.Code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return EElHTTPSClientError(u"Unsupported protocol in %1: %2"_s.arg(failure.Url, CurlCause(failure)));
+        // The scheme was checked before: libcurl found no HTTP/1.x status line where the reply begins.
+        if (!failure.StatusLineSeen)
+            return EElHTTPSClientError(
+                ConnectionLost(failure, u"the reply does not begin with an HTTP status line"_s));
+        return EElHTTPSClientError(u"Unsupported protocol in %1: %2"_s.arg(failure.Address, CurlCause(failure)));
     case CURLE_URL_MALFORMAT:
-        return EElHTTPSClientError(u"Invalid address %1: %2"_s.arg(failure.Url, CurlCause(failure)));
+        return EElHTTPSClientError(u"Invalid address %1: %2"_s.arg(failure.Address, CurlCause(failure)));
     case CURLE_COULDNT_RESOLVE_HOST:
         return EElHTTPSClientError(u"Cannot resolve host name %1: %2"_s.arg(failure.Host, CurlCause(failure)));
     case CURLE_COULDNT_CONNECT:
@@ -68,11 +96,11 @@ EElHTTPSClientError ToError(const TransferFailure& failure) {
     case CURLE_SEND_ERROR:
     case CURLE_PARTIAL_FILE:
     case CURLE_WEIRD_SERVER_REPLY:
-        return EElHTTPSClientError(ConnectionLost(failure));
-    case CURLE_BAD_CONTENT_ENCODING:
-        return EElHTTPSClientError(u"Cannot decode the reply from %1: %2"_s.arg(failure.Host, CurlCause(failure)));
+        return EElHTTPSClientError(ConnectionLost(failure, CurlCause(failure)));
     case CURLE_OUT_OF_MEMORY:
-        return EElHTTPSClientError(u"Out of memory while fetching from %1"_s.arg(failure.Host));
+        // Before the header block is in, this is libcurl refusing a header line over its limit.
+        if (!failure.HeadersComplete) return EElHTTPSClientError(HeadTooLarge(failure));
+        return EElHTTPSClientError(u"Out of memory while receiving the reply from %1"_s.arg(failure.Host));
     default:
         return EElHTTPSClientError(u"Request to %1 failed: %2"_s.arg(failure.Host, CurlCause(failure)));
     }

@@ -13,7 +13,7 @@ namespace zv::net {
 struct TransferFailure {
     CURLcode Code = CURLE_OK;
     QString Host;
-    QString Url;
+    QString Address;               // as given, for messages
     QByteArray CurlMessage;        // curl's error buffer
     long OsErrno = 0;
     bool TimedOut = false;         // our own no-progress watch fired
@@ -23,6 +23,14 @@ struct TransferFailure {
     QByteArray UnsupportedCoding;  // a Transfer-Encoding we cannot decode
     bool StatusLineSeen = false;
     bool HeadersComplete = false;
+    bool OutOfMemory = false;      // an allocation failed while the reply came in
+    bool HeadTooLarge = false;     // more than MaxHeadBytes of header lines
+    qsizetype MaxHeadBytes = 0;
+    bool BodyTooLarge = false;     // more than MaxBodySize bytes of body
+    qsizetype MaxBodySize = 0;
+    bool ResendRefused = false;    // libcurl was about to send the request a second time
+    QString ContentError;          // why the content coding could not be undone
+    bool BodyIncomplete = false;   // the compressed body ended before its stream did
 };
 
 // The one place where libcurl's result codes become messages.

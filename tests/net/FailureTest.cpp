@@ -1,6 +1,8 @@
 // Every way of not getting a response fails the GET with a message naming the host and cause.
 #include "NetTestSupport.h"
 
+#include <new>
+
 using namespace Qt::StringLiterals;
 using zv::test::CollectingClient;
 using zv::test::FailureOf;
@@ -101,6 +103,178 @@ TEST(Failure, TheNextRequestWorksAfterAFailure) {
     collector.client.SocketTimeout = 60000;
     EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
     EXPECT_EQ(collector.body, R"({"second":true})");
+}
+
+// Any byte received is progress: a head that drips in never times out, though each of its lines
+// takes longer than the time-out.
+TEST(Failure, HeadDrippingInByteByByteIsNoTimeout) {
+    for (const auto tls : {FakeRegister::Tls::None, FakeRegister::Tls::ValidForLocalhost}) {
+        FakeRegister server(tls);
+        FakeReply reply = FakeReply::Json(200, R"({"slow":true})");
+        reply.drip = 0.03;  // "Content-Type: application/json; charset=UTF-8" takes 1.4 s
+        server.Push(reply);
+        CollectingClient collector;
+        collector.client.SocketTimeout = 1000;
+        EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+        EXPECT_EQ(collector.body, R"({"slow":true})");
+    }
+}
+
+// A body of exactly the limit is read; one byte more fails the GET, whatever its framing or
+// coding, and the client works on.
+TEST(Failure, BodyLargerThanTheLimitFailsTheGet) {
+    using zv::net::TElHTTPSClient;
+    const QByteArray pattern(1024, 'x');
+    struct Case {
+        const char* name;
+        FakeReply::Coding coding;
+        bool chunked;
+    };
+    FakeRegister server;
+    CollectingClient collector;
+    for (const Case& c : {Case{"plain", FakeReply::Coding::None, false}, Case{"chunked gzip", FakeReply::Coding::Gzip, true},
+                          Case{"deflate", FakeReply::Coding::Deflate, false}}) {
+        SCOPED_TRACE(c.name);
+        for (const qsizetype extra : {qsizetype{0}, qsizetype{1}}) {
+            FakeReply reply;
+            reply.coding = c.coding;
+            reply.chunked = c.chunked;
+            reply.body = QByteArray(extra, '+');
+            reply.pattern = pattern;
+            reply.repeat = TElHTTPSClient::MaxBodySize / pattern.size();
+            server.Push(reply);
+            collector.body.clear();
+            if (extra == 0) {
+                EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+                EXPECT_EQ(collector.body.size(), TElHTTPSClient::MaxBodySize);
+            } else {
+                EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+                          u"Reply from 127.0.0.1 refused: its body is larger than 32 MB"_s);
+                EXPECT_LE(collector.body.size(), TElHTTPSClient::MaxBodySize) << "never more than the limit";
+            }
+        }
+    }
+    server.PushJson(200, "{}");
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+}
+
+TEST(Failure, EndlessBodyOfARedirectFailsTooThoughItIsNotHandedOn) {
+    FakeRegister server;
+    FakeReply redirect = FakeReply::Redirect(302, "/next");
+    redirect.pattern = "endless ";
+    server.Push(redirect);
+    CollectingClient collector;
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+              u"Reply from 127.0.0.1 refused: its body is larger than 32 MB"_s);
+    EXPECT_EQ(collector.dataEvents, 0);
+    EXPECT_EQ(server.Requests().size(), 1);
+}
+
+TEST(Failure, HeaderBlockOverTheLimitFailsTheGet) {
+    using zv::net::TElHTTPSClient;
+    FakeRegister server;
+    CollectingClient collector;
+    const auto withFiller = [](qsizetype lines, qsizetype lineSize) {
+        FakeReply reply = FakeReply::Json(200, "{}");
+        for (qsizetype i = 0; i < lines; ++i) reply.headers.append(qMakePair(QByteArray("X-F"), QByteArray(lineSize - 7, 'a')));
+        return reply;  // each filler line "X-F: aaa...\r\n" is lineSize bytes
+    };
+    server.Push(withFiller(90, 1024));  // 90 KB: read
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+    const QString tooLarge = u"Reply from 127.0.0.1 refused: its header block is larger than 100 KB"_s;
+    for (const FakeReply& reply : {withFiller(101, 1024), withFiller(1, TElHTTPSClient::MaxHeadBytes + 1),
+                                   withFiller(3, 200 * 1024)}) {
+        server.Push(reply);
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), tooLarge);
+    }
+    FakeReply trailers = FakeReply::Json(200, "{}");
+    trailers.chunked = true;
+    for (int i = 0; i < 200; ++i) trailers.trailers.append(qMakePair(QByteArray("X-T"), QByteArray(1024, 't')));
+    server.Push(trailers);
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), tooLarge) << "trailers count too";
+}
+
+TEST(Failure, ReplyWithoutAStatusLineIsAConnectionLostBeforeIt) {
+    FakeRegister server;
+    CollectingClient collector;
+    const QString message =
+        u"Connection to 127.0.0.1 lost before the status line: the reply does not begin with an HTTP status line"_s;
+    for (const QByteArray& raw : {QByteArray("{\"a\":1}"), QByteArray("<html>hello</html>\r\n\r\n"),
+                                  QByteArray("HTTP/1.7 200 OK\r\n\r\n"), QByteArray("HTTP/3 200\r\n\r\n"),
+                                  QByteArray("HTTP/1.1 2000 OK\r\n\r\n")}) {
+        SCOPED_TRACE(raw.toStdString());
+        FakeReply reply;
+        reply.raw = raw;
+        server.Push(reply);
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), message);
+        EXPECT_TRUE(collector.body.isEmpty());
+    }
+}
+
+TEST(Failure, ContentCodingThatCannotBeUndone) {
+    FakeRegister server;
+    FakeReply reply = FakeReply::Json(200, R"({"a":1})");
+    reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("br")));
+    server.Push(reply);
+    CollectingClient collector;
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+              u"Cannot decode the reply from 127.0.0.1: unsupported content coding \"br\""_s);
+    EXPECT_TRUE(collector.body.isEmpty());
+
+    FakeReply empty;  // nothing to decode: no failure
+    empty.headers = {{"Content-Encoding", "br"}};
+    server.Push(empty);
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+}
+
+TEST(Failure, DamagedCompressedBodies) {
+    struct Case {
+        const char* name;
+        FakeReply::Coding coding;
+        FakeReply::Damage damage;
+        bool chunked;
+        QString message;
+    };
+    const QString incomplete = u"Connection to 127.0.0.1 lost during the reply: the compressed body is incomplete"_s;
+    const Case cases[] = {
+        {"truncated gzip", FakeReply::Coding::Gzip, FakeReply::Damage::Truncate, false, incomplete},
+        {"truncated chunked deflate", FakeReply::Coding::Deflate, FakeReply::Damage::Truncate, true, incomplete},
+        {"gzip without trailer", FakeReply::Coding::Gzip, FakeReply::Damage::NoTrailer, true, incomplete},
+        {"gzip with a wrong checksum", FakeReply::Coding::Gzip, FakeReply::Damage::BadCrc, false,
+         u"Cannot decode the reply from 127.0.0.1: the compressed body is damaged, incorrect data check"_s},
+    };
+    FakeRegister server;
+    CollectingClient collector;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReply reply = FakeReply::Json(200, R"({"result":{"subject":null,"requestId":"x"}})");
+        reply.coding = c.coding;
+        reply.damage = c.damage;
+        reply.chunked = c.chunked;
+        reply.chunkSize = 10;
+        server.Push(reply);
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), c.message);
+    }
+    server.PushJson(200, "{}");
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+}
+
+TEST(Failure, OutOfMemoryInTheDataHandlerNamesTheHost) {
+    FakeRegister server;
+    server.PushJson(200, "{}");
+    zv::net::TElHTTPSClient client;
+    client.OnData = [](zv::net::TElHTTPSClient*, const char*, int) { throw std::bad_alloc(); };
+    EXPECT_EQ(FailureOf([&] { client.Get(server.BaseUrl()); }),
+              u"Out of memory while receiving the reply from 127.0.0.1"_s);
+}
+
+TEST(Failure, AddressWithALeadingBlankIsShownAsGiven) {
+    FakeRegister server;
+    CollectingClient collector;
+    const QString address = u" "_s + server.BaseUrl();
+    const QString message = FailureOf([&] { collector.client.Get(address); });
+    EXPECT_TRUE(message.startsWith(u"Invalid address "_s + address + u": "_s)) << message.toStdString();
+    EXPECT_TRUE(server.Requests().isEmpty());
 }
 
 }  // namespace

@@ -81,4 +81,16 @@ TEST(Redirect, ToAnUnsupportedSchemeFails) {
     EXPECT_TRUE(collector.body.isEmpty());
 }
 
+// Kept as it is: a redirect from https to plain http is followed.
+TEST(Redirect, FromHttpsToHttpIsFollowed) {
+    FakeRegister secure(FakeRegister::Tls::ValidForLocalhost);
+    FakeRegister plain;
+    secure.Push(FakeReply::Redirect(301, (plain.BaseUrl() + u"plain"_s).toLatin1()));
+    plain.PushJson(200, R"({"plain":true})");
+    CollectingClient collector;
+    EXPECT_EQ(collector.client.Get(secure.BaseUrl() + u"start"_s), 200);
+    EXPECT_EQ(collector.body, R"({"plain":true})");
+    EXPECT_EQ(plain.Requests().value(0).requestLine, "GET /plain HTTP/1.0");
+}
+
 }  // namespace

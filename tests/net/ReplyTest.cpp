@@ -112,4 +112,19 @@ TEST(Reply, ExceptionFromTheDataHandlerPassesOutUnchanged) {
     EXPECT_EQ(client.Get(server.BaseUrl()), 200) << "the client works on after a handler failure";
 }
 
+TEST(Reply, TrailersAfterAChunkedBodyAreNoResponseHeaders) {
+    FakeRegister server;
+    FakeReply reply = FakeReply::Json(200, kReply);
+    reply.chunked = true;
+    reply.chunkSize = 16;
+    reply.trailers = {{"Transfer-Encoding", "gzip"}, {"Content-Encoding", "gzip"}, {"X-Checksum", "abc"}};
+    server.Push(reply);
+    CollectingClient collector;
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+    EXPECT_EQ(collector.body, kReply);
+    const QStringList expected = {u"HTTP/1.1 200 OK"_s, u"Content-Type: application/json; charset=UTF-8"_s,
+                                  u"Transfer-Encoding: chunked"_s, u"Connection: keep-alive"_s};
+    EXPECT_EQ(collector.client.ResponseHeaders(), expected);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "NetTestSupport.h"
 
 #include <QScopeGuard>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 using zv::test::CollectingClient;
@@ -97,6 +98,79 @@ TEST(Request, OpensANewConnectionWhenTheServerClosedIt) {
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_NE(requests[0].connection, requests[1].connection);
+}
+
+TEST(Request, AddressWithAUserNameOrPasswordIsRefusedBeforeAnythingGoesOut) {
+    FakeRegister server;
+    const QString hostPort = u"127.0.0.1:"_s + QString::number(server.Port()) + u"/x"_s;
+    CollectingClient collector;
+    for (const QString& address : QStringList{u"http://user:secret@"_s + hostPort, u"user@"_s + hostPort,
+                                   u"https://:secret@"_s + hostPort, u"http://a@b@"_s + hostPort}) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(address); }),
+                  u"Invalid address %1: it holds a user name or password, which this program never sends"_s.arg(address));
+    }
+    // An "@" after the host is part of the path or query, not a user name.
+    server.PushJson(200, "{}");
+    EXPECT_EQ(collector.client.Get(u"http://"_s + hostPort + u"/mail@x?to=a@b"_s), 200);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].raw, ExpectedHead("/x/mail@x?to=a@b", hostPort.section(u'/', 0, 0).toLatin1()));
+}
+
+TEST(Request, RedirectToAnAddressWithCredentialsIsNotFollowed) {
+    FakeRegister server;
+    const QByteArray location = "http://user:secret@127.0.0.1:" + QByteArray::number(server.Port()) + "/final";
+    server.Push(FakeReply::Redirect(302, location));
+    CollectingClient collector;
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+              u"Invalid address %1: it holds a user name or password, which this program never sends"_s.arg(
+                  QString::fromLatin1(location)));
+    EXPECT_EQ(server.Requests().size(), 1);
+}
+
+// The request goes out once per GET: the register counts queries against a daily limit.
+TEST(Request, KeptAliveConnectionClosedWithoutAReplyFailsAndTheRequestIsNotSentAgain) {
+    for (const auto tls : {FakeRegister::Tls::None, FakeRegister::Tls::ValidForLocalhost}) {
+        FakeRegister server(tls);
+        server.PushJson(200, R"({"n":1})");
+        FakeReply silent;
+        silent.closeWithoutReply = true;
+        server.Push(silent);
+        server.PushJson(200, R"({"n":2})");
+        CollectingClient collector;
+        EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"a"_s), 200);
+        const QString host = tls == FakeRegister::Tls::None ? u"127.0.0.1"_s : u"localhost"_s;
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl() + u"b"_s); }),
+                  u"Connection to %1 lost before the status line: the server closed the connection without a reply"_s.arg(host));
+        auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests[1].connection, requests[0].connection);
+
+        EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"c"_s), 200);
+        EXPECT_EQ(collector.body, R"({"n":1}{"n":2})");
+        requests = server.Requests();
+        ASSERT_EQ(requests.size(), 3);
+        EXPECT_EQ(requests[2].path, "/c");
+    }
+}
+
+// A kept-alive connection that the server has closed while idle is found dead before anything is
+// sent: a new one takes its place, and the request still goes out once.
+TEST(Request, KeptAliveConnectionClosedWhileIdleIsReplaced) {
+    FakeRegister server;
+    FakeReply closing = FakeReply::Json(200, "{}");
+    closing.headers.append(qMakePair(QByteArray("Connection"), QByteArray("keep-alive")));
+    closing.keepAlive = false;  // says keep-alive, closes all the same
+    server.Push(closing);
+    server.PushJson(200, R"({"second":true})");
+    CollectingClient collector;
+    EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"a"_s), 200);
+    QThread::msleep(200);  // the server's close arrives
+    EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"b"_s), 200);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_NE(requests[1].connection, requests[0].connection);
 }
 
 }  // namespace

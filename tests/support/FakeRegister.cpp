@@ -30,14 +30,28 @@ const char* CodingName(FakeReply::Coding coding) {
     return "none";
 }
 
+const char* DamageName(FakeReply::Damage damage) {
+    switch (damage) {
+    case FakeReply::Damage::Truncate: return "truncate";
+    case FakeReply::Damage::NoTrailer: return "no_trailer";
+    case FakeReply::Damage::BadCrc: return "bad_crc";
+    case FakeReply::Damage::None: break;
+    }
+    return "";
+}
+
+QJsonArray Fields(const QList<QPair<QByteArray, QByteArray>>& fields) {
+    QJsonArray list;
+    for (const auto& [name, value] : fields) list.append(QJsonArray{Base64(name), Base64(value)});
+    return list;
+}
+
 QJsonObject ToJson(const FakeReply& reply) {
-    QJsonArray headers;
-    for (const auto& [name, value] : reply.headers) headers.append(QJsonArray{Base64(name), Base64(value)});
     return QJsonObject{
         {u"status"_s, reply.status},
         {u"reason"_s, QString::fromLatin1(reply.reason)},
         {u"version"_s, QString::fromLatin1(reply.version)},
-        {u"headers"_s, headers},
+        {u"headers"_s, Fields(reply.headers)},
         {u"body_b64"_s, Base64(reply.body)},
         {u"coding"_s, QString::fromLatin1(CodingName(reply.coding))},
         {u"chunked"_s, reply.chunked},
@@ -48,6 +62,12 @@ QJsonObject ToJson(const FakeReply& reply) {
         {u"close_without_reply"_s, reply.closeWithoutReply},
         {u"transfer_encoding"_s, QString::fromLatin1(reply.transferEncoding)},
         {u"keep_alive"_s, reply.keepAlive},
+        {u"trailers"_s, Fields(reply.trailers)},
+        {u"damage"_s, QString::fromLatin1(DamageName(reply.damage))},
+        {u"pattern_b64"_s, Base64(reply.pattern)},
+        {u"repeat"_s, static_cast<double>(reply.repeat)},
+        {u"drip"_s, reply.drip},
+        {u"raw_b64"_s, Base64(reply.raw)},
     };
 }
 

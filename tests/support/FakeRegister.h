@@ -12,10 +12,14 @@ namespace zv::test {
 
 // One scripted reply of the fake register. Besides the given headers the server appends, in this
 // order: Content-Encoding (for a coding, unless given), Transfer-Encoding (chunked or the unknown
-// coding) or Content-Length (unless given; not for 1xx/204/304), and Connection (unless given):
-// "keep-alive" when the request asked for it and keepAlive is set, otherwise "close".
+// coding) or Content-Length (unless given; not for 1xx/204/304 nor a pattern body), and Connection
+// (unless given): "keep-alive" when the request asked for it, keepAlive is set and the body does not
+// end by closing, otherwise "close".
 struct FakeReply {
     enum class Coding { None, Gzip, Deflate };
+    // What is spoilt in the coded body: half of it cut off, the 8-byte gzip trailer left out, or
+    // the trailer's checksum wrong.
+    enum class Damage { None, Truncate, NoTrailer, BadCrc };
 
     int status = 200;
     QByteArray reason = "OK";
@@ -31,6 +35,14 @@ struct FakeReply {
     bool closeWithoutReply = false;      // the connection is closed without a byte of reply
     QByteArray transferEncoding;         // e.g. "foo": sent as Transfer-Encoding, body as is
     bool keepAlive = true;
+    QList<QPair<QByteArray, QByteArray>> trailers;  // fields after the last chunk of a chunked body
+    Damage damage = Damage::None;
+    // The body goes on with the pattern repeated that many times (-1: for ever), coded while it is
+    // sent; then no Content-Length is sent: the body is chunked or ends when the server closes.
+    QByteArray pattern;
+    qint64 repeat = -1;
+    double drip = 0;                     // seconds between the bytes of the header block
+    QByteArray raw;                      // sent instead of the whole reply, then the connection is closed
 
     static FakeReply Json(int status, const QByteArray& json);
     static FakeReply Redirect(int status, const QByteArray& location);

@@ -17,7 +17,11 @@ each with one JSON line:
 A reply R: status, reason, version, headers [[name_b64, value_b64], ...], body_b64,
 coding ("none"|"gzip"|"deflate"), chunked, chunk_size, stall_before_headers,
 stall_after_headers (seconds), close_mid_headers, close_without_reply, transfer_encoding (value, sent as is),
-keep_alive (honour a keep-alive request).
+keep_alive (honour a keep-alive request), trailers [[name_b64, value_b64], ...] (after a chunked body),
+damage ("truncate"|"no_trailer"|"bad_crc": spoils the coded body), pattern_b64 and repeat (the body goes on
+with the pattern repeated that many times, -1 for ever; made while sending, never held whole; no
+Content-Length: chunked or ended by closing), drip (seconds between the bytes of the header block),
+raw_b64 (sent instead of the whole reply, then the connection is closed).
 """
 
 import base64
@@ -101,6 +105,62 @@ def encoded_body(reply):
     return body
 
 
+def damaged(body, damage):
+    if damage == "truncate":
+        return body[: len(body) // 2]
+    if damage == "no_trailer":
+        return body[:-8]
+    if damage == "bad_crc":
+        return body[:-8] + bytes([body[-8] ^ 0xFF]) + body[-7:]
+    return body
+
+
+def coder(coding):
+    if coding == "gzip":
+        return zlib.compressobj(wbits=31)
+    if coding == "deflate":
+        return zlib.compressobj(wbits=15)
+    return None
+
+
+def streamed_body(reply):
+    """The body, then the pattern repeated, coded piece by piece as it is sent."""
+    compressor = coder(reply.get("coding", "none"))
+    pattern = base64.b64decode(reply["pattern_b64"])
+    copies_per_piece = max(1, 65536 // len(pattern))
+    piece = pattern * copies_per_piece
+    left = int(reply.get("repeat", -1))
+
+    def coded(data):
+        return compressor.compress(data) if compressor else data
+
+    yield coded(base64.b64decode(reply.get("body_b64", "")))
+    while left != 0:
+        copies = copies_per_piece if left < 0 else min(left, copies_per_piece)
+        yield coded(piece if copies == copies_per_piece else pattern * copies)
+        if left > 0:
+            left -= copies
+    if compressor:
+        yield compressor.flush()
+
+
+def chunk(data):
+    return b"%x\r\n%s\r\n" % (len(data), data) if data else b""
+
+
+def send_streamed(sock, reply, chunked, trailer_block):
+    for piece in streamed_body(reply):
+        sock.sendall(chunk(piece) if chunked else piece)
+    if chunked:
+        sock.sendall(b"0\r\n" + trailer_block + b"\r\n")
+
+
+def send_dripping(sock, data, interval):
+    for i in range(len(data)):
+        sock.sendall(data[i:i + 1])
+        time.sleep(interval)
+
+
 def has_header(headers, name):
     return any(n.lower() == name.lower() for n, _ in headers)
 
@@ -110,9 +170,13 @@ def send_reply(sock, head, reply):
     time.sleep(reply.get("stall_before_headers", 0))
     if reply.get("close_without_reply", False):
         return False
+    if reply.get("raw_b64"):
+        sock.sendall(base64.b64decode(reply["raw_b64"]))
+        return False
     status = int(reply.get("status", 200))
     headers = [(base64.b64decode(n), base64.b64decode(v)) for n, v in reply.get("headers", [])]
-    body = encoded_body(reply)
+    streamed = bool(reply.get("pattern_b64"))
+    body = b"" if streamed else damaged(encoded_body(reply), reply.get("damage", ""))
     no_body = status in (204, 304) or 100 <= status < 200
     coding = reply.get("coding", "none")
     if coding != "none" and not has_header(headers, b"Content-Encoding"):
@@ -123,9 +187,10 @@ def send_reply(sock, head, reply):
         headers.append((b"Transfer-Encoding", unknown_coding.encode()))
     elif chunked:
         headers.append((b"Transfer-Encoding", b"chunked"))
-    elif not no_body and not has_header(headers, b"Content-Length"):
+    elif not no_body and not streamed and not has_header(headers, b"Content-Length"):
         headers.append((b"Content-Length", str(len(body)).encode()))
-    keep = asks_keep_alive(head) and reply.get("keep_alive", True) and not unknown_coding
+    ends_by_closing = streamed and not chunked
+    keep = asks_keep_alive(head) and reply.get("keep_alive", True) and not unknown_coding and not ends_by_closing
     if not has_header(headers, b"Connection"):
         headers.append((b"Connection", b"keep-alive" if keep else b"close"))
 
@@ -135,14 +200,23 @@ def send_reply(sock, head, reply):
     if reply.get("close_mid_headers", False):
         sock.sendall(header_block[: max(1, len(header_block) // 2)])
         return False
+    trailer_block = b"".join(base64.b64decode(n) + b": " + base64.b64decode(v) + b"\r\n"
+                             for n, v in reply.get("trailers", []))
     if no_body:
         body = b""
-    elif chunked and not unknown_coding:
+    elif chunked and not unknown_coding and not streamed:
         size = max(1, int(reply.get("chunk_size", 100)))
-        body = b"".join(b"%x\r\n%s\r\n" % (len(body[i:i + size]), body[i:i + size])
-                        for i in range(0, len(body), size)) + b"0\r\n\r\n"
+        body = b"".join(chunk(body[i:i + size]) for i in range(0, len(body), size)) + b"0\r\n" + trailer_block + b"\r\n"
     stall = reply.get("stall_after_headers", 0)
-    if stall:
+    drip = reply.get("drip", 0)
+    if drip:
+        send_dripping(sock, header_block + b"\r\n", drip)
+        sock.sendall(body)
+    elif streamed:
+        sock.sendall(header_block + b"\r\n")
+        time.sleep(stall)
+        send_streamed(sock, reply, chunked and not unknown_coding, trailer_block)
+    elif stall:
         sock.sendall(header_block + b"\r\n")
         time.sleep(stall)
         sock.sendall(body)
