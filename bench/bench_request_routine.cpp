@@ -673,6 +673,27 @@ int Report(FakeRegister& server) {
     return 0;
 }
 
+// For a profiler: one kind of work, repeated, and nothing else ("real", "list", "1mb", "10mb", "host").
+int Profile(FakeRegister& server, const QString& what) {
+    const QString address = SearchAddress(server);
+    if (what == QStringLiteral("host")) {
+        LookUpInALoop(server, address, RealNipReply(), 300);
+        return failures ? 1 : 0;
+    }
+    const bool list = what == QStringLiteral("list");
+    const QByteArray reply = list                             ? ListReply()
+                             : what == QStringLiteral("1mb")  ? SearchReply(kLarge)
+                             : what == QStringLiteral("10mb") ? SearchReply(kHuge)
+                                                              : RealNipReply();
+    const int clicks = static_cast<int>(std::max<qsizetype>(3, 4 * 1024 * 1024 / reply.size()));
+    server.SetDefault(FakeReply::Json(200, reply));
+    for (int i = 0; i < clicks; ++i) {
+        SearchWindow window(server.BaseUrl());
+        window.Search(list);
+    }
+    return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -698,6 +719,7 @@ int main(int argc, char** argv) {
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory-steps")) return MemoryStepsChild(arguments[2]);
 
     FakeRegister server;
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--profile")) return Profile(server, arguments[2]);
     const int result = Report(server);
     if (failures) std::fprintf(stderr, "\n%d request(s) failed: the figures above are not valid\n", failures);
     return result != 0 || failures ? 1 : 0;

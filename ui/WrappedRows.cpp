@@ -9,20 +9,25 @@
 
 namespace zv::ui {
 
-QStringList WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option, qreal width) {
+std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option,
+                                   qreal width) {
     QTextLayout layout(paragraph, font);
     layout.setTextOption(option);
     // Same as QPlainTextDocumentLayout: no usable width means no wrapping.
     const qreal lineWidth = width > 0 ? width : qreal(std::numeric_limits<int>::max());
-    QStringList rows;
+    std::vector<RowSpan> rows;
+    bool separatorEnded = true;  // an empty paragraph, or a separator before its end: one more row
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(lineWidth);
-        rows.append(paragraph.mid(line.textStart(), line.textLength()));
+        RowSpan row{line.textStart(), line.textLength()};
+        separatorEnded = row.length > 0 && paragraph.at(row.start + row.length - 1) == QChar::LineSeparator;
+        if (separatorEnded) --row.length;
+        rows.push_back(row);
     }
     layout.endLayout();
-    if (rows.isEmpty()) rows.append(QString());
+    if (separatorEnded) rows.push_back({static_cast<int>(paragraph.size()), 0});
     return rows;
 }
 
@@ -61,12 +66,13 @@ int WrappedRows::Count(const QTextDocument& document) {
     return rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
 }
 
-QString WrappedRows::Row(const QTextDocument& document, int index) {
+QString WrappedRows::Row(const QTextDocument& document, int index, const ReadText& read) {
     LayOutAll(document);
     // the last paragraph starting at or before index holds it
     const auto after = std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), index);
     const auto block = static_cast<std::size_t>(std::distance(rowsBefore_.begin(), after) - 1);
-    return blockRows_[block].at(index - rowsBefore_[block]);
+    const RowSpan row = blockRows_[block].at(static_cast<std::size_t>(index - rowsBefore_[block]));
+    return read(document.findBlockByNumber(static_cast<int>(block))).mid(row.start, row.length);
 }
 
 }  // namespace zv::ui

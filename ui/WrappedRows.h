@@ -1,23 +1,35 @@
 #pragma once
 
 #include <QFont>
-#include <QStringList>
 #include <QTextOption>
 
+#include <functional>
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
 
 namespace zv::ui {
 
-// The rows one paragraph wraps into at the given width (width <= 0: no wrapping), laid out with
-// the font and text option a QPlainTextEdit uses. An empty paragraph is one empty row.
-QStringList WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option, qreal width);
+// Where a row lies in its paragraph's text.
+struct RowSpan {
+    int start = 0;
+    int length = 0;
+};
+
+// The rows one paragraph lays out into at the given width (width <= 0: no wrapping), with the font
+// and text option a QPlainTextEdit uses. A line separator inside the paragraph ends its row and is
+// not part of it. An empty paragraph is one empty row, and so is the end after a final separator.
+std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option,
+                                   qreal width);
 
 // The rows of a plain-text document, laid out on demand and kept per paragraph until the paragraph
 // or the geometry changes, so that appending to a long document re-lays only what was appended.
 class WrappedRows {
 public:
+    // The text of a paragraph as it is read (it may show stand-ins for some characters).
+    using ReadText = std::function<QString(const QTextBlock&)>;
+
     // Forgets the rows from paragraph blockNumber on (that one was changed).
     void InvalidateFrom(int blockNumber);
     // Sets what the wrapping follows; a change forgets every row.
@@ -25,8 +37,8 @@ public:
 
     // Every row of the document, an empty last one included.
     int Count(const QTextDocument& document);
-    // Row index; must be below Count.
-    QString Row(const QTextDocument& document, int index);
+    // Row index as read; must be below Count.
+    QString Row(const QTextDocument& document, int index, const ReadText& read);
 
 private:
     void LayOutAll(const QTextDocument& document);
@@ -35,8 +47,8 @@ private:
     QTextOption::WrapMode wrapMode_ = QTextOption::WrapAtWordBoundaryOrAnywhere;
     qreal tabStop_ = 0;
     qreal width_ = -1;
-    std::vector<QStringList> blockRows_;  // laid-out paragraphs, from the first on
-    std::vector<int> rowsBefore_;         // rows of the paragraphs before each one
+    std::vector<std::vector<RowSpan>> blockRows_;  // laid-out paragraphs, from the first on
+    std::vector<int> rowsBefore_;                  // rows of the paragraphs before each one
 };
 
 }  // namespace zv::ui

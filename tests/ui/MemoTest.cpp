@@ -4,6 +4,7 @@
 #include "ui/TPageControl.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -22,15 +23,25 @@ QStringList AllLines(const TMemo& memo) {
     return lines;
 }
 
-// The rows as the shown memo's own layout has them.
+// The rows as the shown memo's own layout has them (a row that a break inside a paragraph ends
+// holds that break: it is not shown).
 QStringList RowsOnScreen(TMemo& memo) {
     QStringList rows;
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i)
-            rows.append(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QString row = block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+            if (row.endsWith(QChar::LineSeparator)) row.chop(1);
+            rows.append(row);
+        }
     }
     return rows;
+}
+
+QStringList NumberedLines(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) lines.append(QStringLiteral("line %1").arg(i));
+    return lines;
 }
 
 }  // namespace
@@ -158,4 +169,116 @@ TEST(Memo, WrapsWithoutAHorizontalBarAndAlwaysShowsTheVerticalOne) {
     EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// The memo breaks lines only at CR LF, CR and LF: the Unicode line and paragraph separators of a
+// written text stay characters of their line, and so does every other character, whatever the
+// memo does inside with the lines it is given.
+TEST(MemoLines, UnicodeSeparatorsStayCharactersOfTheirLine) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);
+    const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("a") + ls + QStringLiteral("b"), {QStringLiteral("a") + ls + QStringLiteral("b")}},
+        {ps + QStringLiteral("x\r\n") + ls, {ps + QStringLiteral("x"), ls}},
+        {ls + ls + QStringLiteral("\r\n\r\n") + ps, {ls + ls, QString(), ps}},
+        // what the memo might show in their place is read as itself
+        {QStringLiteral("\u21B5\u00B6") + ls + QStringLiteral("\u2424\uFFFC"),
+         {QStringLiteral("\u21B5\u00B6") + ls + QStringLiteral("\u2424\uFFFC")}},
+    };
+    for (const auto& c : cases) {
+        memo.Lines().SetText(c.text);
+        EXPECT_EQ(AllLines(memo), c.lines) << qPrintable(c.text);
+        EXPECT_EQ(memo.Lines().Text(), c.text);
+
+        memo.Lines().Clear();
+        memo.Lines().Add(c.text);
+        memo.Lines().Add(c.text);
+        EXPECT_EQ(AllLines(memo), c.lines + c.lines);
+        EXPECT_EQ(memo.Lines().Text(), c.text + QStringLiteral("\r\n") + c.text + QStringLiteral("\r\n"));
+    }
+}
+
+TEST(MemoLines, AManyLinedEntryKeepsEveryLineAndCharacter) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);
+    QStringList lines = NumberedLines(1000);
+    lines[0] = QString();
+    lines[63] = QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b");
+    lines[64] = QString(QChar(QChar::ParagraphSeparator));
+    lines[500] = QString();
+    lines[999] = QString();
+    memo.Lines().Add(QStringLiteral("first"));
+    memo.Lines().Add(lines.join(QStringLiteral("\r\n")));
+    memo.Lines().Add(QStringLiteral("last"));
+
+    EXPECT_EQ(memo.Lines().Count(), 1002);
+    EXPECT_EQ(AllLines(memo), QStringList{QStringLiteral("first")} + lines + QStringList{QStringLiteral("last")});
+    EXPECT_EQ(memo.Lines().Text(),
+              QStringLiteral("first\r\n") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nlast\r\n"));
+}
+
+// A memo that is shown lays the entry out as its lines, wrapped rows included, and its scroll bar
+// reaches the last line, where the caret is; a narrower memo still scrolls through every line.
+TEST(MemoLines, AShownMemoScrollsThroughAManyLinedEntryToItsEnd) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QStringList lines = NumberedLines(2000);
+    lines[1500] = kLongLine;
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    QApplication::processEvents();
+    QScrollBar* bar = memo->verticalScrollBar();
+    EXPECT_GE(bar->maximum(), 1980);
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_TRUE(memo->textCursor().atEnd());
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
+
+    form.resize(220, 200);  // a new wrapping width lays the text out anew
+    QApplication::processEvents();
+    EXPECT_GE(bar->maximum(), 1980);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).block().text().left(6), QStringLiteral("line 0"));
+
+    QStringList shown = RowsOnScreen(*memo);
+    QStringList read = AllLines(*memo);
+    EXPECT_GT(read.size(), 2001);  // the long line wraps
+    shown.removeLast();            // the empty row after the final break
+    // every block is laid out once the memo has shown it: scroll through
+    for (int value = 0; value <= bar->maximum(); value += 10) {
+        bar->setValue(value);
+        memo->repaint();
+    }
+    shown = RowsOnScreen(*memo);
+    shown.removeLast();
+    EXPECT_EQ(read, shown);
+}
+
+TEST(MemoLines, TheCaretFollowsAnAddedLineAlsoWhenTheMemoIsHidden) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    memo->Lines().Add(NumberedLines(500).join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(memo->textCursor().atEnd());
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    QScrollBar* bar = memo->verticalScrollBar();
+    EXPECT_GE(bar->maximum(), 480);
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
 }
