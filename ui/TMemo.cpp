@@ -153,9 +153,7 @@ QString TMemoLines::operator[](int index) const {
 
 void TMemoLines::Add(const QString& text) {
     memo_.Write(text, true);
-    QTextCursor cursor = memo_.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    memo_.setTextCursor(cursor);  // the caret follows the added line, as in the original control
+    memo_.CaretToEnd();  // the caret follows the added line, as in the original control
 }
 
 void TMemoLines::Clear() {
@@ -258,6 +256,24 @@ QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) 
 bool TMemo::EndsWithBreak() const {
     const QString last = document()->lastBlock().text();
     return last.isEmpty() || last.endsWith(QChar(kLineBreak));
+}
+
+void TMemo::CaretToEnd() {
+    // A caret at the end has moved along with the text. Showing it is left to when the memo is
+    // shown: placing it now would lay out the text before it, for nothing while hidden.
+    if (!textCursor().atEnd() || isVisible()) {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+    }
+    showCaretWhenShown_ = !isVisible();
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (!showCaretWhenShown_) return;
+    showCaretWhenShown_ = false;
+    ensureCursorVisible();
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {

@@ -60,6 +60,7 @@ public:
     QString Row(int index) const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -71,6 +72,7 @@ private:
     // between its lines as lineBreak.
     QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;
     bool EndsWithBreak() const;
+    void CaretToEnd();
     // A new wrapping width counts every paragraph not laid out yet as one line; the scroll bar
     // needs each to count its lines.
     void RestoreLineCounts();
@@ -80,6 +82,7 @@ private:
     mutable WrappedRows rows_;
     bool writing_ = false;        // the memo itself is changing the document
     bool hasStandIns_ = false;    // a stand-in was written since the memo was last emptied
+    bool showCaretWhenShown_ = false;
 };
 
 }  // namespace zv::ui
