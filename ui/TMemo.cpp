@@ -141,14 +141,14 @@ void WriteLines(QStringView text, bool finalBreak, ParagraphWriter& writer) {
 }  // namespace
 
 int TMemoLines::Count() const {
-    const int rows = memo_.RowCount();
-    // The empty row after a final break is where typing would go, not a line.
-    return memo_.EndsWithBreak() ? rows - 1 : rows;
+    memo_.UpdateRowGeometry();
+    return memo_.LineCount();
 }
 
 QString TMemoLines::operator[](int index) const {
-    if (index < 0 || index >= Count()) return {};
-    return memo_.Row(index);
+    memo_.UpdateRowGeometry();
+    if (index < 0 || index >= memo_.LineCount()) return {};
+    return memo_.RowAsLaidOut(index);
 }
 
 void TMemoLines::Add(const QString& text) {
@@ -317,6 +317,16 @@ int TMemo::RowCount() const {
 
 QString TMemo::Row(int index) const {
     UpdateRowGeometry();
+    return RowAsLaidOut(index);
+}
+
+int TMemo::LineCount() const {
+    const int rows = rows_.Count(*document());
+    // The empty row after a final break is where typing would go, not a line.
+    return EndsWithBreak() ? rows - 1 : rows;
+}
+
+QString TMemo::RowAsLaidOut(int index) const {
     return rows_.Row(*document(), index,
                      [this](const QTextBlock& block) { return ReadParagraph(block, QString(QChar(kLineBreak))); });
 }

@@ -77,6 +77,9 @@ private:
     // needs each to count its lines.
     void RestoreLineCounts();
     void UpdateRowGeometry() const;
+    // Lines and rows by the geometry last updated.
+    int LineCount() const;
+    QString RowAsLaidOut(int index) const;
 
     TMemoLines lines_{*this};
     mutable WrappedRows rows_;

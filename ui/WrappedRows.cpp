@@ -1,5 +1,6 @@
 #include "ui/WrappedRows.h"
 
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -31,6 +32,25 @@ std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, 
     return rows;
 }
 
+void SureFit::SetFont(const QFont& font) {
+    font_ = font;
+    advances_.assign(kLast + 1, -1);
+}
+
+bool SureFit::Fits(QStringView line, qreal width) {
+    if (width <= 0) return true;  // no wrapping
+    qreal sum = 0;
+    for (const QChar c : line) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x20 || (unit >= 0x7F && unit < 0xA0) || unit == 0xAD || unit > kLast) return false;
+        qreal& advance = advances_[unit];
+        if (advance < 0) advance = QFontMetricsF(font_).horizontalAdvance(c);
+        sum += advance;
+    }
+    // Kerning moves a glyph by a small part of its advance; a tenth and a pixel leave room for it.
+    return sum * 1.1 + 1 <= width;
+}
+
 void WrappedRows::InvalidateFrom(int blockNumber) {
     const auto keep = static_cast<std::size_t>(std::max(0, blockNumber));
     if (keep >= blockRows_.size()) return;
@@ -45,7 +65,21 @@ void WrappedRows::SetGeometry(const QFont& font, const QTextOption& option, qrea
     wrapMode_ = option.wrapMode();
     tabStop_ = option.tabStopDistance();
     width_ = width;
+    sureFit_.SetFont(font);
     InvalidateFrom(0);
+}
+
+std::vector<RowSpan> WrappedRows::Rows(const QString& paragraph, const QTextOption& option) {
+    std::vector<RowSpan> rows;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= paragraph.size(); ++i) {
+        if (i < paragraph.size() && paragraph[i] != QChar::LineSeparator) continue;
+        const QStringView line = QStringView(paragraph).sliced(start, i - start);
+        if (!sureFit_.Fits(line, width_)) return WrapParagraph(paragraph, font_, option, width_);
+        rows.push_back({static_cast<int>(start), static_cast<int>(line.size())});
+        start = i + 1;
+    }
+    return rows;
 }
 
 void WrappedRows::LayOutAll(const QTextDocument& document) {
@@ -56,7 +90,7 @@ void WrappedRows::LayOutAll(const QTextDocument& document) {
     for (; block.isValid(); block = block.next()) {
         const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
         rowsBefore_.push_back(before);
-        blockRows_.push_back(WrapParagraph(block.text(), font_, option, width_));
+        blockRows_.push_back(Rows(block.text(), option));
     }
 }
 

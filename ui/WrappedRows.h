@@ -23,6 +23,21 @@ struct RowSpan {
 std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option,
                                    qreal width);
 
+// Tells cheaply, without laying it out, that a line of plain Latin text fits a width for sure:
+// its characters' advances, with room to spare for kerning, add up to no more than the width.
+// Anything it cannot tell that way (other scripts, tabs, soft hyphens, a near fit) is left to the
+// layout.
+class SureFit {
+public:
+    void SetFont(const QFont& font);
+    bool Fits(QStringView line, qreal width);
+
+private:
+    static constexpr char16_t kLast = 0x017F;  // Latin-1 and Latin Extended-A: Polish, and JSON
+    std::vector<qreal> advances_;              // per character up to kLast; negative: not measured
+    QFont font_;
+};
+
 // The rows of a plain-text document, laid out on demand and kept per paragraph until the paragraph
 // or the geometry changes, so that appending to a long document re-lays only what was appended.
 class WrappedRows {
@@ -42,11 +57,13 @@ public:
 
 private:
     void LayOutAll(const QTextDocument& document);
+    std::vector<RowSpan> Rows(const QString& paragraph, const QTextOption& option);
 
     QFont font_;
     QTextOption::WrapMode wrapMode_ = QTextOption::WrapAtWordBoundaryOrAnywhere;
     qreal tabStop_ = 0;
     qreal width_ = -1;
+    SureFit sureFit_;
     std::vector<std::vector<RowSpan>> blockRows_;  // laid-out paragraphs, from the first on
     std::vector<int> rowsBefore_;                  // rows of the paragraphs before each one
 };

@@ -282,3 +282,28 @@ TEST(MemoLines, TheCaretFollowsAnAddedLineAlsoWhenTheMemoIsHidden) {
     EXPECT_GE(bar->value(), bar->maximum() - 1);
     EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
 }
+
+// Lines that fit, nearly fit or just do not: at every width the lines read are the rows shown.
+TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QStringList lines = {
+        QStringLiteral("61109010140000071219812874"),
+        QStringLiteral("  \"name\": \"ŻÓŁW USŁUGI KSIĘGOWE\","),
+        QStringLiteral("WAVE AVE TYPO LTD. Wąwóz"),
+        QStringLiteral("\"registrationLegalDate\": \"2001-01-01\","),
+        QStringLiteral("ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK"),
+    };
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    for (int width = 120; width <= 360; width += 3) {
+        form.resize(width, 300);
+        QApplication::processEvents();
+        QStringList shown = RowsOnScreen(*memo);
+        shown.removeLast();  // the empty row after the final break
+        EXPECT_EQ(AllLines(*memo), shown) << width;
+    }
+}
