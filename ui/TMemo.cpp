@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <vector>
 
 namespace zv::ui {
@@ -149,6 +150,14 @@ QString TMemoLines::operator[](int index) const {
     memo_.UpdateRowGeometry();
     if (index < 0 || index >= memo_.LineCount()) return {};
     return memo_.RowAsLaidOut(index);
+}
+
+QStringList TMemoLines::Slice(int first, int count) const {
+    memo_.UpdateRowGeometry();
+    count = std::min(count, memo_.LineCount() - first);
+    if (first < 0) return {};
+    if (count <= 0) return {};
+    return memo_.RowsAsLaidOut(first, count);
 }
 
 void TMemoLines::Add(const QString& text) {
@@ -326,9 +335,11 @@ int TMemo::LineCount() const {
     return EndsWithBreak() ? rows - 1 : rows;
 }
 
-QString TMemo::RowAsLaidOut(int index) const {
-    return rows_.Row(*document(), index,
-                     [this](const QTextBlock& block) { return ReadParagraph(block, QString(QChar(kLineBreak))); });
+QString TMemo::RowAsLaidOut(int index) const { return RowsAsLaidOut(index, 1).constFirst(); }
+
+QStringList TMemo::RowsAsLaidOut(int first, int count) const {
+    return rows_.Rows(*document(), first, count,
+                      [this](const QTextBlock& block) { return ReadParagraph(block, QString(QChar(kLineBreak))); });
 }
 
 void TMemo::UpdateRowGeometry() const {

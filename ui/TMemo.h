@@ -20,6 +20,8 @@ public:
     // Line i (from 0); a line that does not exist reads as the empty text.
     QString operator[](int index) const;
     QString Strings(int index) const { return (*this)[index]; }
+    // Lines first (from 0) to first + count - 1, those that exist, read in one go.
+    QStringList Slice(int first, int count) const;
     // Appends text as a new line at the end (starting a new line even when the text does not end
     // with a break); text with line breaks (CR LF, CR or LF) becomes several lines. Any other
     // character, a Unicode line or paragraph separator too, stays a character of its line.
@@ -80,6 +82,7 @@ private:
     // Lines and rows by the geometry last updated.
     int LineCount() const;
     QString RowAsLaidOut(int index) const;
+    QStringList RowsAsLaidOut(int first, int count) const;
 
     TMemoLines lines_{*this};
     mutable WrappedRows rows_;

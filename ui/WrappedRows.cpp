@@ -69,7 +69,7 @@ void WrappedRows::SetGeometry(const QFont& font, const QTextOption& option, qrea
     InvalidateFrom(0);
 }
 
-std::vector<RowSpan> WrappedRows::Rows(const QString& paragraph, const QTextOption& option) {
+std::vector<RowSpan> WrappedRows::LayOut(const QString& paragraph, const QTextOption& option) {
     std::vector<RowSpan> rows;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= paragraph.size(); ++i) {
@@ -90,7 +90,7 @@ void WrappedRows::LayOutAll(const QTextDocument& document) {
     for (; block.isValid(); block = block.next()) {
         const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
         rowsBefore_.push_back(before);
-        blockRows_.push_back(Rows(block.text(), option));
+        blockRows_.push_back(LayOut(block.text(), option));
     }
 }
 
@@ -100,13 +100,31 @@ int WrappedRows::Count(const QTextDocument& document) {
     return rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
 }
 
-QString WrappedRows::Row(const QTextDocument& document, int index, const ReadText& read) {
-    LayOutAll(document);
+std::size_t WrappedRows::BlockOfRow(int index) const {
     // the last paragraph starting at or before index holds it
     const auto after = std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), index);
-    const auto block = static_cast<std::size_t>(std::distance(rowsBefore_.begin(), after) - 1);
-    const RowSpan row = blockRows_[block].at(static_cast<std::size_t>(index - rowsBefore_[block]));
-    return read(document.findBlockByNumber(static_cast<int>(block))).mid(row.start, row.length);
+    return static_cast<std::size_t>(std::distance(rowsBefore_.begin(), after) - 1);
+}
+
+QString WrappedRows::Row(const QTextDocument& document, int index, const ReadText& read) {
+    return Rows(document, index, 1, read).constFirst();
+}
+
+QStringList WrappedRows::Rows(const QTextDocument& document, int first, int count, const ReadText& read) {
+    LayOutAll(document);
+    QStringList rows;
+    rows.reserve(count);
+    std::size_t block = BlockOfRow(first);
+    QString text = read(document.findBlockByNumber(static_cast<int>(block)));
+    for (int index = first; index < first + count; ++index) {
+        if (block + 1 < rowsBefore_.size() && index >= rowsBefore_[block + 1]) {
+            block = BlockOfRow(index);
+            text = read(document.findBlockByNumber(static_cast<int>(block)));
+        }
+        const RowSpan row = blockRows_[block].at(static_cast<std::size_t>(index - rowsBefore_[block]));
+        rows.append(text.mid(row.start, row.length));
+    }
+    return rows;
 }
 
 }  // namespace zv::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <QTextOption>
 
 #include <functional>
@@ -54,10 +55,13 @@ public:
     int Count(const QTextDocument& document);
     // Row index as read; must be below Count.
     QString Row(const QTextDocument& document, int index, const ReadText& read);
+    // Rows first to first + count - 1 as read; all must be below Count.
+    QStringList Rows(const QTextDocument& document, int first, int count, const ReadText& read);
 
 private:
     void LayOutAll(const QTextDocument& document);
-    std::vector<RowSpan> Rows(const QString& paragraph, const QTextOption& option);
+    std::vector<RowSpan> LayOut(const QString& paragraph, const QTextOption& option);
+    std::size_t BlockOfRow(int index) const;
 
     QFont font_;
     QTextOption::WrapMode wrapMode_ = QTextOption::WrapAtWordBoundaryOrAnywhere;

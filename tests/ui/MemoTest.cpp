@@ -68,6 +68,8 @@ TEST(MemoLines, CountsAndReadsByTheLineRules) {
         EXPECT_EQ(AllLines(memo).join(u'|'), QString::fromUtf8(c.joined)) << c.text;
         EXPECT_EQ(memo.Lines()[c.count], QString()) << c.text;  // beyond the last: empty, no error
         EXPECT_EQ(memo.Lines()[-1], QString());
+        EXPECT_EQ(memo.Lines().Slice(0, c.count + 2), AllLines(memo)) << c.text;
+        EXPECT_EQ(memo.Lines().Slice(1, 2), AllLines(memo).mid(1, 2)) << c.text;
     }
     memo.Lines().SetText(QStringLiteral("a\nb\rc"));
     EXPECT_EQ(memo.Lines().Text(), QStringLiteral("a\r\nb\r\nc"));
