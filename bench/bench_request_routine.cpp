@@ -486,13 +486,13 @@ void PrintMemorySteps(FakeRegister& server, const QString& address) {
 // ---- The same search clicked a thousand times in one window (the trace keeps every reply) ----
 
 struct LongRun {
-    double first = 0, last = 0;  // median ms of the first and the last 50 clicks
-    double keptPerClick = 0;     // kB of resident memory per click between click 50 and the last
+    double first = 0, last = 0;  // median ms of the first and the last 100 clicks
+    double keptPerClick = 0;     // kB of resident memory per click between click 100 and the last
     double tracePerClick = 0;    // kB of trace text (UTF-16) per click
 };
 
 LongRun ClickThousandTimes(FakeRegister& server, const QByteArray& reply, int clicks) {
-    constexpr int kEdge = 50;
+    constexpr int kEdge = 100;
     server.SetDefault(FakeReply::Json(200, reply));
     SearchWindow window(server.BaseUrl());
     std::vector<double> times;
@@ -651,7 +651,7 @@ int Report(FakeRegister& server) {
     PrintMemorySteps(server, address);
 
     const LongRun run = ClickThousandTimes(server, RealNipReply(), 1000);
-    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-50 %.3f ms, #951-1000 %.3f ms;\n"
+    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms;\n"
                 "kept %.1f kB per click for %.1f kB of trace text\n",
                 run.first, run.last, run.keptPerClick, run.tracePerClick);
     rows.push_back({QStringLiteral("click #1000 / click #1 (real NIP, one window)"), run.last / run.first, 1.1});
@@ -676,6 +676,19 @@ int Report(FakeRegister& server) {
 // For a profiler: one kind of work, repeated, and nothing else ("real", "list", "1mb", "10mb", "host").
 int Profile(FakeRegister& server, const QString& what) {
     const QString address = SearchAddress(server);
+    if (what == QStringLiteral("growth")) {
+        server.SetDefault(FakeReply::Json(200, RealNipReply()));
+        SearchWindow window(server.BaseUrl());
+        std::vector<double> times;
+        for (int i = 1; i <= 3000; ++i) {
+            times.push_back(MillisecondsOf([&] { window.Search(); }));
+            if (i % 250 == 0) {
+                std::printf("clicks %4d-%4d: median %.3f ms\n", i - 249, i, Median(times));
+                times.clear();
+            }
+        }
+        return failures ? 1 : 0;
+    }
     if (what == QStringLiteral("host")) {
         LookUpInALoop(server, address, RealNipReply(), 300);
         return failures ? 1 : 0;
@@ -685,7 +698,7 @@ int Profile(FakeRegister& server, const QString& what) {
                              : what == QStringLiteral("1mb")  ? SearchReply(kLarge)
                              : what == QStringLiteral("10mb") ? SearchReply(kHuge)
                                                               : RealNipReply();
-    const int clicks = static_cast<int>(std::max<qsizetype>(3, 4 * 1024 * 1024 / reply.size()));
+    const int clicks = static_cast<int>(std::max<qsizetype>(3, 40 * 1024 * 1024 / reply.size()));
     server.SetDefault(FakeReply::Json(200, reply));
     for (int i = 0; i < clicks; ++i) {
         SearchWindow window(server.BaseUrl());

@@ -37,9 +37,9 @@ public:
         standInFormat_.setProperty(kStandInMarker, true);
     }
 
-    // A line that a line break follows.
-    void BrokenLine(QStringView line) {
-        Append(line);
+    // A line that a line break follows; separators: it holds a line or paragraph separator.
+    void BrokenLine(QStringView line, bool separators) {
+        Append(line, separators);
         if (++lines_ + linesBefore_ >= kLinesPerParagraph) {
             Flush(true);
         } else {
@@ -50,7 +50,7 @@ public:
 
     // The text's last line, after its last line break; an empty one is the document's new last
     // paragraph, where typing would go.
-    void LastLine(QStringView line) {
+    void LastLine(QStringView line, bool separators) {
         if (line.isEmpty()) {
             if (pendingBreak_) {
                 paragraph_.chop(1);
@@ -58,7 +58,7 @@ public:
             }
             return;
         }
-        Append(line);
+        Append(line, separators);
         ++lines_;
         Flush(false);
     }
@@ -66,8 +66,12 @@ public:
     bool WroteStandIns() const { return wroteStandIns_; }
 
 private:
-    void Append(QStringView line) {
+    void Append(QStringView line, bool separators) {
         pendingBreak_ = false;
+        if (!separators) {
+            paragraph_ += line;
+            return;
+        }
         qsizetype from = 0;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const char16_t unit = line[i].unicode();
@@ -125,17 +129,22 @@ void WriteLines(QStringView text, bool finalBreak, ParagraphWriter& writer) {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
     qsizetype start = 0;
+    bool separators = false;
     for (qsizetype i = 0; i < size; ++i) {
-        if (!IsLineBreak(units[i])) continue;
-        writer.BrokenLine(text.sliced(start, i - start));
-        if (units[i] == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
+        const char16_t unit = units[i];
+        if (unit > u'\r' && unit < kLineBreak) continue;  // nearly every character
+        if (IsSeparator(unit)) separators = true;
+        if (!IsLineBreak(unit)) continue;
+        writer.BrokenLine(text.sliced(start, i - start), separators);
+        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
         start = i + 1;
+        separators = false;
     }
     if (finalBreak) {
-        writer.BrokenLine(text.sliced(start));
-        writer.LastLine({});
+        writer.BrokenLine(text.sliced(start), separators);
+        writer.LastLine({}, false);
     } else {
-        writer.LastLine(text.sliced(start));
+        writer.LastLine(text.sliced(start), separators);
     }
 }
 
