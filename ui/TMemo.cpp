@@ -202,13 +202,14 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Always shown, so the wrapping width never depends on how much text there is.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
+    });
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
-        QTextBlock block = document()->findBlock(position);
-        rows_.InvalidateFrom(block.blockNumber());
         if (writing_) return;
         // The user's edit: how many lines these paragraphs hold is no longer known.
         const QTextBlock last = document()->findBlock(position + added);
-        for (; block.isValid(); block = block.next()) {
+        for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
             block.setUserState(-1);
             if (block == last) break;
         }

@@ -309,3 +309,36 @@ TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
         EXPECT_EQ(AllLines(*memo), shown) << width;
     }
 }
+
+// What the user types into a written text reads as the lines it makes, wherever it is typed.
+TEST(MemoLines, TypingIntoAWrittenTextMakesTheLinesShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    zv::test::ShowActive(form);
+    memo->Lines().Add(NumberedLines(100).join(QStringLiteral("\r\n")));
+
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    for (int i = 0; i < 10; ++i) cursor.movePosition(QTextCursor::Down);
+    cursor.movePosition(QTextCursor::EndOfLine);
+    memo->setTextCursor(cursor);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Backspace);  // "line 11" loses its last digit
+
+    QStringList expected = NumberedLines(100);
+    expected[10] += QStringLiteral("a");
+    expected.insert(11, QStringLiteral("b"));
+    expected[12] = QStringLiteral("line 1");
+    EXPECT_EQ(AllLines(*memo), expected);
+    EXPECT_EQ(memo->Lines().Text(), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    memo->Lines().Add(QStringLiteral("next"));
+    EXPECT_EQ(AllLines(*memo), expected + QStringList{QStringLiteral("next")});
+}
