@@ -223,8 +223,8 @@ void TMemo::Write(QStringView text, bool finalBreak) {
     const bool undo = document.isUndoRedoEnabled();
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
     cursor.movePosition(QTextCursor::End);
-    cursor.beginEditBlock();
     int linesBefore = 0;
     if (!EndsWithBreak()) {
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());

@@ -342,3 +342,21 @@ TEST(MemoLines, TypingIntoAWrittenTextMakesTheLinesShown) {
     memo->Lines().Add(QStringLiteral("next"));
     EXPECT_EQ(AllLines(*memo), expected + QStringList{QStringLiteral("next")});
 }
+
+// Lines the program adds are not the user's to undo (the original control adds them so); what the
+// user typed still is.
+TEST(MemoLines, UndoLeavesTheAddedLines) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    zv::test::ShowActive(form);
+    memo->setFocus();
+    memo->Lines().Add(QStringLiteral("Szukamy wg NIP:"));
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    memo->Lines().Add(QStringLiteral("Json.response:"));
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(AllLines(*memo), (QStringList{QStringLiteral("Szukamy wg NIP:"), QStringLiteral("typed"),
+                                            QStringLiteral("Json.response:")}));
+}
