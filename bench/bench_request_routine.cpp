@@ -486,26 +486,40 @@ void PrintMemorySteps(FakeRegister& server, const QString& address) {
 // ---- The same search clicked a thousand times in one window (the trace keeps every reply) ----
 
 struct LongRun {
-    double first = 0, last = 0;  // median ms of the first and the last 100 clicks
+    double first = 0, last = 0;  // median ms of the window's first and last 100 clicks
+    double fresh = 0;            // median ms of early clicks of fresh windows, taken between the last 100
     double keptPerClick = 0;     // kB of resident memory per click between click 100 and the last
     double tracePerClick = 0;    // kB of trace text (UTF-16) per click
 };
 
+// The last clicks are compared with early clicks of fresh windows made meanwhile, so that both see
+// the same machine (other work on it changes over the run).
 LongRun ClickThousandTimes(FakeRegister& server, const QByteArray& reply, int clicks) {
     constexpr int kEdge = 100;
+    constexpr int kFreshClicks = 10;
     server.SetDefault(FakeReply::Json(200, reply));
     SearchWindow window(server.BaseUrl());
-    std::vector<double> times;
+    std::unique_ptr<SearchWindow> fresh;
+    std::vector<double> times, freshTimes;
     long afterEdge = 0;
     for (int i = 0; i < clicks; ++i) {
         times.push_back(MillisecondsOf([&] { window.Search(); }));
         if (i + 1 == kEdge) afterEdge = ResidentKb();
+        if (i < clicks - kEdge) continue;
+        if ((i - (clicks - kEdge)) % kFreshClicks == 0) {
+            fresh.reset();
+            fresh = std::make_unique<SearchWindow>(server.BaseUrl());
+            fresh->Search();  // its connection, as the long-lived window has its own
+        }
+        freshTimes.push_back(MillisecondsOf([&] { fresh->Search(); }));
     }
+    fresh.reset();
     const long atEnd = ResidentKb();
     const double traceKb = static_cast<double>(window.Form().MemoTrace->Lines().Text().size()) * 2 / 1024.0;
     LongRun run;
     run.first = Median({times.begin(), times.begin() + kEdge});
     run.last = Median({times.end() - kEdge, times.end()});
+    run.fresh = Median(freshTimes);
     run.keptPerClick = static_cast<double>(atEnd - afterEdge) / (clicks - kEdge);
     run.tracePerClick = traceKb / clicks;
     return run;
@@ -651,10 +665,11 @@ int Report(FakeRegister& server) {
     PrintMemorySteps(server, address);
 
     const LongRun run = ClickThousandTimes(server, RealNipReply(), 1000);
-    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms;\n"
-                "kept %.1f kB per click for %.1f kB of trace text\n",
-                run.first, run.last, run.keptPerClick, run.tracePerClick);
-    rows.push_back({QStringLiteral("click #1000 / click #1 (real NIP, one window)"), run.last / run.first, 1.1});
+    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms,\n"
+                "early clicks of fresh windows made meanwhile %.3f ms; kept %.1f kB per click for %.1f kB of trace text\n",
+                run.first, run.last, run.fresh, run.keptPerClick, run.tracePerClick);
+    rows.push_back({QStringLiteral("click #1000 / click #1 (real NIP, one window; #1: fresh windows at the same time)"),
+                    run.last / run.fresh, 1.1});
 
     const HostLoop host = LookUpInALoop(server, address, RealNipReply(), 200);
     std::printf("\nPobierzDane type 1 in a loop (real NIP): %.3f ms per call; GET+parse %.3f ms\n", host.call, host.getParse);
