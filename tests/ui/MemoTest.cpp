@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace zv::ui;
@@ -359,4 +360,36 @@ TEST(MemoLines, UndoLeavesTheAddedLines) {
     for (int i = 0; i < 5; ++i) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(AllLines(*memo), (QStringList{QStringLiteral("Szukamy wg NIP:"), QStringLiteral("typed"),
                                             QStringLiteral("Json.response:")}));
+}
+
+// A window resized while never shown, and a neighbour hidden: the memo on a page not in front reads
+// its lines at its new width, the same rows the page shows later at that size.
+TEST(MemoLines, AHiddenWindowResizedBetweenReadsReadsAtItsNewWidth) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* pages = new TPageControl(&form);
+    layout->addWidget(pages);
+    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
+    auto* back = new TTabSheet(pages, QStringLiteral("Szukanie wg list ..."));
+    auto* pageLayout = new QHBoxLayout(back);
+    auto* memo = new TMemo(back);
+    auto* beside = new TMemo(back);
+    pageLayout->addWidget(memo);
+    pageLayout->addWidget(beside);
+    pages->setCurrentWidget(front);
+    memo->Lines().SetText(kLongLine + QStringLiteral("\r\n") + kLongLine);
+
+    form.resize(1000, 240);
+    const int wide = memo->Lines().Count();
+    beside->hide();  // the memo takes the whole row
+    EXPECT_LT(memo->Lines().Count(), wide);
+    form.resize(250, 240);
+    const QStringList narrow = AllLines(*memo);
+    EXPECT_GT(narrow.size(), wide);
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    pages->setCurrentWidget(back);
+    QApplication::processEvents();
+    EXPECT_EQ(narrow, RowsOnScreen(*memo));
 }
