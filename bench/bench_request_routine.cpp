@@ -704,6 +704,21 @@ int Profile(FakeRegister& server, const QString& what) {
         }
         return failures ? 1 : 0;
     }
+    if (what == QStringLiteral("addcost")) {
+        QWidget window;
+        zv::ui::TMemo big(&window), small(&window);
+        const QString entry = QStringLiteral("Szukamy wg NIP:");
+        for (int i = 0; i < 20000; ++i) big.Lines().Add(entry);
+        std::vector<double> b, sm;
+        const bool onlyBig = qEnvironmentVariableIsSet("ZV_ONLY_BIG"), onlySmall = qEnvironmentVariableIsSet("ZV_ONLY_SMALL");
+        for (int i = 0; i < 200000; ++i) {
+            if (!onlySmall) b.push_back(MillisecondsOf([&] { big.Lines().Add(entry); }));
+            if (!onlyBig) sm.push_back(MillisecondsOf([&] { small.Lines().Add(entry); }));
+            if (i % 100 == 99) small.Lines().Clear();
+        }
+        std::printf("Add to a memo of 20000+ lines %.4f ms, to one of < 100 lines %.4f ms\n", Median(b), Median(sm));
+        return 0;
+    }
     if (what == QStringLiteral("host")) {
         LookUpInALoop(server, address, RealNipReply(), 300);
         return failures ? 1 : 0;

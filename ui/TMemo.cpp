@@ -27,6 +27,9 @@ constexpr int kStandInMarker = QTextFormat::UserProperty + 1;
 // Lines per document paragraph: few paragraphs, yet each small to lay out when it comes into view.
 constexpr int kLinesPerParagraph = 64;
 
+// Whether a document whose last paragraph is last ends with a line break: an empty last line.
+bool EndsWithLineBreak(const QString& last) { return last.isEmpty() || last.endsWith(QChar(kLineBreak)); }
+
 bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 bool IsSeparator(char16_t unit) { return unit == kLineBreak || unit == kParagraphSeparator; }
 
@@ -91,11 +94,14 @@ private:
         } else {
             InsertWithStandIns();
         }
-        QTextBlock written = breakAfter ? cursor_.block().previous() : cursor_.block();
         const int lines = linesBefore_ + lines_;
-        // Until it is laid out, a paragraph counts as many lines as it holds, for the scroll bar.
-        written.setUserState(lines);
-        written.setLineCount(lines);
+        // Until it is laid out, a paragraph counts as many lines as it holds, for the scroll bar
+        // (one line, as Qt counts it, needs nothing).
+        if (lines > 1) {
+            QTextBlock written = breakAfter ? cursor_.block().previous() : cursor_.block();
+            written.setUserState(lines);
+            written.setLineCount(lines);
+        }
         paragraph_.resize(0);
         lines_ = 0;
         linesBefore_ = 0;
@@ -203,7 +209,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     // Always shown, so the wrapping width never depends on how much text there is.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
+        if (rows_.KeptParagraphs() > 0) rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
     });
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
         if (writing_) return;
@@ -225,11 +231,12 @@ void TMemo::Write(QStringView text, bool finalBreak) {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
     cursor.movePosition(QTextCursor::End);
+    const QString last = document.lastBlock().text();
     int linesBefore = 0;
-    if (!EndsWithBreak()) {
+    if (!EndsWithLineBreak(last)) {
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     } else {
-        linesBefore = static_cast<int>(cursor.block().text().count(QChar(kLineBreak)));
+        linesBefore = static_cast<int>(last.count(QChar(kLineBreak)));
     }
     ParagraphWriter writer(cursor, linesBefore);
     WriteLines(text, finalBreak, writer);
@@ -272,10 +279,7 @@ QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) 
     return read;
 }
 
-bool TMemo::EndsWithBreak() const {
-    const QString last = document()->lastBlock().text();
-    return last.isEmpty() || last.endsWith(QChar(kLineBreak));
-}
+bool TMemo::EndsWithBreak() const { return EndsWithLineBreak(document()->lastBlock().text()); }
 
 void TMemo::CaretToEnd() {
     // A caret at the end has moved along with the text. Showing it is left to when the memo is

@@ -48,6 +48,8 @@ public:
 
     // Forgets the rows from paragraph blockNumber on (that one was changed).
     void InvalidateFrom(int blockNumber);
+    // How many paragraphs have their rows kept.
+    int KeptParagraphs() const { return static_cast<int>(blockRows_.size()); }
     // Sets what the wrapping follows; a change forgets every row.
     void SetGeometry(const QFont& font, const QTextOption& option, qreal width);
 
