@@ -393,3 +393,20 @@ TEST(MemoLines, AHiddenWindowResizedBetweenReadsReadsAtItsNewWidth) {
     QApplication::processEvents();
     EXPECT_EQ(narrow, RowsOnScreen(*memo));
 }
+
+// Copying from the memo gives its lines, one per line, as the user sees them.
+TEST(MemoLines, CopyGivesTheLinesAsShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    zv::test::ShowActive(form);
+    memo->setFocus();
+    QStringList lines = NumberedLines(150);
+    lines[70] = QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b");
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    lines[70] = QStringLiteral("a\u21B5b");  // shown so: a line break here would make two lines
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+}
