@@ -14,6 +14,7 @@
 #include "ui/TButton.h"
 #include "ui/TEdit.h"
 #include "ui/TMemo.h"
+#include "ui/TPageControl.h"
 #include "ui/TSpinEdit.h"
 
 #include <boost/json.hpp>
@@ -703,6 +704,41 @@ int Profile(FakeRegister& server, const QString& what) {
             }
         }
         return failures ? 1 : 0;
+    }
+    if (what == QStringLiteral("shown")) {  // the 1 MB search with the trace in front on screen
+        server.SetDefault(FakeReply::Json(200, SearchReply(kLarge)));
+        for (const bool shown : {false, true, false, true}) {
+            std::vector<double> times;
+            for (int i = 0; i < 8; ++i) {
+                SearchWindow window(server.BaseUrl());
+                if (shown) {
+                    window.Form().PageControl->setCurrentWidget(window.Form().TabSheetTrace);
+                    window.Form().show();
+                    QCoreApplication::processEvents();
+                }
+                window.Search();
+                times.push_back(MillisecondsOf([&] {
+                    window.Search();
+                    QCoreApplication::processEvents();  // and painted
+                }));
+            }
+            std::printf("%s: %.3f ms\n", shown ? "trace in front, shown" : "never shown", Median(times));
+        }
+        return failures ? 1 : 0;
+    }
+    if (what == QStringLiteral("trace")) {
+        zv::json::TElJsonObject reply;
+        reply.SetText(QString::fromUtf8(SearchReply(kLarge)));
+        const QString pretty = reply.Write(u' ', 2);
+        std::vector<double> times;
+        for (int i = 0; i < 40; ++i) {
+            QWidget window;
+            zv::ui::TMemo memo(&window);
+            times.push_back(MillisecondsOf([&] { memo.Lines().Add(pretty); }));
+        }
+        std::printf("Add of a 1 MB reply's pretty text (%lld characters): %.3f ms\n",
+                    static_cast<long long>(pretty.size()), Median(times));
+        return 0;
     }
     if (what == QStringLiteral("addcost")) {
         QWidget window;
