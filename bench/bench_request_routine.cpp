@@ -1,12 +1,11 @@
-// The whole request routine of the main window - a search click: the GET through ElHTTPSClient,
-// the strict UTF-8 decode, the parse, the pretty-printed trace and reading the reply into the
-// fields - on loopback against the fake register, next to a bare libcurl GET of the same address.
-// Also the routine's steps one by one for the 1 MB reply, and the peak memory of one search of a
-// 10 MB reply. Prints small tables and the ratios; nothing asserts on time.
+// A search click of the main window beside what its transport and a plain JSON round trip cost,
+// on loopback against the fake register, for replies shaped like the register's. One run prints
+// one table of ratios with the goals beside them; nothing asserts on time.
 //
-// The trace memo keeps every request's pretty-printed reply, so a long run in one window would
-// measure an ever larger memo. Each batch of clicks therefore gets a fresh window (never shown),
-// and the figure is the median time of one click over all batches (window creation not counted).
+// Baselines of the same reply: GET (a bare libcurl handle, connection kept), GET+parse (and
+// Boost.JSON's own parse), GPW (and a pretty print of that value, two blanks per level, CR LF).
+// Memory is measured in child processes of this program, so that earlier work cannot hide growth.
+#include "form/RekordWymiany.h"
 #include "form/Unit_Zentrovaks.h"
 #include "json/TElJsonObject.h"
 #include "net/TElHTTPSClient.h"
@@ -15,23 +14,31 @@
 #include "ui/TButton.h"
 #include "ui/TEdit.h"
 #include "ui/TMemo.h"
+#include "ui/TPageControl.h"
 #include "ui/TSpinEdit.h"
 
+#include <boost/json.hpp>
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using zv::form::TForm_Zentrovaks;
@@ -43,7 +50,11 @@ namespace {
 constexpr qsizetype kSmall = 3 * 1024;
 constexpr qsizetype kLarge = 1024 * 1024;
 constexpr qsizetype kHuge = 10 * 1024 * 1024;
+constexpr int kRealAccounts = 236;
+constexpr int kListLength = 30;
 const QString kNip = QStringLiteral("5260001246");
+
+int failures = 0;
 
 // ---- Replies shaped like the register's: compact JSON, Polish texts, nulls, account lists. ----
 
@@ -56,7 +67,8 @@ QByteArray Digits(quint64 seed, int count) {
     return digits;
 }
 
-QByteArray Subject(int index) {
+// One subject; accounts < 0: one to three, as most taxpayers have.
+QByteArray Subject(int index, int accountCount = -1) {
     static const QByteArray names[] = {
         "PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE \\\"ŻURAW\\\" SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ",
         "JANINA ŻÓŁW - ŻÓŁW USŁUGI KSIĘGOWE",
@@ -68,9 +80,10 @@ QByteArray Subject(int index) {
     const auto seed = static_cast<quint64>(index) + 1;
     const int kind = index % 4;
     const QByteArray address = '"' + streets[kind] + ' ' + QByteArray::number(index % 200 + 1) + ", " + cities[kind] + '"';
+    if (accountCount < 0) accountCount = index % 3 + 1;
 
     QByteArray accounts;
-    for (int i = 0; i <= index % 3; ++i) accounts += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
+    for (int i = 0; i < accountCount; ++i) accounts += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
 
     return R"({"name":")" + names[kind] + R"(","nip":")" + Digits(seed, 10) + R"(","statusVat":")" + statuses[kind] +
            R"(","regon":")" + Digits(seed * 7, 9) + R"(","pesel":null,"krs":)" +
@@ -84,13 +97,27 @@ QByteArray Subject(int index) {
            (kind == 2 ? "true" : "false") + '}';
 }
 
-// A search reply with as many subjects as fit in about size bytes.
+const QByteArray kTail = R"(,"requestDateTime":"15-03-2024 10:11:12","requestId":"Xa1b2-8c9d0e1"}})";
+
+// The register's answer to one NIP of a large taxpayer: one subject with 236 accounts.
+QByteArray RealNipReply() { return R"({"result":{"subject":)" + Subject(0, kRealAccounts) + kTail; }
+
+// The answer to a list of 30 NIPs, each a large taxpayer.
+QByteArray ListReply() {
+    QByteArray body = R"({"result":{"entries":[)";
+    for (int i = 0; i < kListLength; ++i) {
+        body += (i ? "," : "") + QByteArray(R"({"identifier":")") + Digits(static_cast<quint64>(i) + 1, 10) +
+                R"(","subjects":[)" + Subject(i, kRealAccounts) + "]}";
+    }
+    return body + ']' + kTail;
+}
+
+// A search reply with as many (small) subjects as fit in about size bytes.
 QByteArray SearchReply(qsizetype size) {
-    const QByteArray tail = R"(],"requestDateTime":"15-03-2024 10:11:12","requestId":"Xa1b2-8c9d0e1"}})";
     QByteArray body = R"({"result":{"subjects":[)";
     body.reserve(size + 2048);
-    for (int i = 0; body.size() + tail.size() < size; ++i) body += (i ? "," : "") + Subject(i);
-    return body + tail;
+    for (int i = 0; body.size() + kTail.size() + 1 < size; ++i) body += (i ? "," : "") + Subject(i);
+    return body + ']' + kTail;
 }
 
 QString SizeText(qsizetype bytes) {
@@ -109,12 +136,13 @@ double MillisecondsOf(const std::function<void()>& work) {
 }
 
 double Median(std::vector<double> times) {
+    if (times.empty()) return 0;
     std::sort(times.begin(), times.end());
     const std::size_t middle = times.size() / 2;
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
 
-// ---- The two ways to fetch ----
+// ---- The baselines ----
 
 // A bare libcurl GET with the settings the client uses (HTTP/1.0 with keep-alive, gzip/deflate
 // offered, no proxy), the body appended to a buffer.
@@ -133,35 +161,124 @@ public:
     // The body's size, or -1 when the GET failed.
     qsizetype Get() {
         body_.clear();
-        return curl_easy_perform(curl_.get()) == CURLE_OK ? body_.size() : -1;
+        return curl_easy_perform(curl_.get()) == CURLE_OK ? static_cast<qsizetype>(body_.size()) : -1;
     }
+
+    const std::string& Body() const { return body_; }
 
 private:
     static size_t Collect(char* data, size_t size, size_t count, void* target) {
-        static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
+        static_cast<std::string*>(target)->append(data, size * count);
         return size * count;
     }
 
     QByteArray url_;
-    QByteArray body_;
+    std::string body_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl_{curl_easy_init(), curl_easy_cleanup};
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_{
         curl_slist_append(nullptr, "Connection: keep-alive"), curl_slist_free_all};
 };
 
-int failures = 0;
+void AppendQuoted(std::string_view text, std::string& out) {
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c != '"' && c != '\\' && c >= 0x20) continue;
+        out.append(text.substr(run, i - run));
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+        out += c == '"' ? "\\\"" : c == '\\' ? "\\\\" : escaped;
+        run = i + 1;
+    }
+    out.append(text.substr(run));
+    out += '"';
+}
 
-// A fresh main window, never shown, searching by NIP at the given service address.
+// Two blanks per level, CR LF between lines, as the trace shows a reply.
+void AppendPretty(const boost::json::value& value, int depth, std::string& out) {
+    const auto newLine = [&out](int level) {
+        out += "\r\n";
+        out.append(static_cast<std::size_t>(2 * level), ' ');
+    };
+    switch (value.kind()) {
+        case boost::json::kind::object: {
+            const auto& object = value.get_object();
+            out += '{';
+            bool first = true;
+            for (const auto& member : object) {
+                if (!first) out += ',';
+                first = false;
+                newLine(depth + 1);
+                AppendQuoted(member.key(), out);
+                out += ": ";
+                AppendPretty(member.value(), depth + 1, out);
+            }
+            if (!object.empty()) newLine(depth);
+            out += '}';
+            break;
+        }
+        case boost::json::kind::array: {
+            const auto& array = value.get_array();
+            out += '[';
+            bool first = true;
+            for (const auto& item : array) {
+                if (!first) out += ',';
+                first = false;
+                newLine(depth + 1);
+                AppendPretty(item, depth + 1, out);
+            }
+            if (!array.empty()) newLine(depth);
+            out += ']';
+            break;
+        }
+        case boost::json::kind::string: AppendQuoted(value.get_string(), out); break;
+        case boost::json::kind::null: out += "null"; break;
+        case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
+        default: out += boost::json::serialize(value); break;
+    }
+}
+
+// The three baselines of one reply, each timed as a whole.
+struct Baseline {
+    std::vector<double> get, getParse, gpw;
+};
+
+void RunBaselines(BareGet& bare, Baseline& times) {
+    if (bare.Get() < 0) ++failures;  // the server has just served another connection: not timed
+    times.get.push_back(MillisecondsOf([&] {
+        if (bare.Get() < 0) ++failures;
+    }));
+    times.getParse.push_back(MillisecondsOf([&] {
+        if (bare.Get() < 0) ++failures;
+        const boost::json::value value = boost::json::parse(bare.Body());
+        if (!value.is_object()) ++failures;
+    }));
+    times.gpw.push_back(MillisecondsOf([&] {
+        if (bare.Get() < 0) ++failures;
+        const boost::json::value value = boost::json::parse(bare.Body());
+        std::string pretty;
+        AppendPretty(value, 0, pretty);
+        if (pretty.size() < bare.Body().size()) ++failures;
+    }));
+}
+
+// ---- The window ----
+
+// A main window, never shown, searching by NIP (or by a list of 30 NIPs) at the service address.
 class SearchWindow {
 public:
     explicit SearchWindow(const QString& baseUrl) {
         form_->ed_Adres->SetText(baseUrl);
         form_->ed_NIP->SetText(kNip);
+        QStringList nips;
+        for (int i = 0; i < kListLength; ++i) nips.append(QString::number(5260001246LL + i));
+        form_->MemoNIPS->Lines().SetText(nips.join(QStringLiteral("\r\n")));
     }
 
-    // One click of the search button: the whole routine, synchronously.
-    void Search() {
-        form_->Button_Search->Click();
+    // One click of the search button (or of the NIP-list button): the whole routine, synchronously.
+    void Search(bool list = false) {
+        (list ? form_->ButtonNIPs : form_->Button_Search)->Click();
         if (form_->w_HttpResult->Value() != 200 || form_->w_Pozycji->Value() < 1) ++failures;
     }
 
@@ -178,37 +295,45 @@ private:
     std::unique_ptr<TForm_Zentrovaks> form_ = std::make_unique<TForm_Zentrovaks>(nullptr);
 };
 
-struct Plan {
-    qsizetype size = 0;
-    int batches = 0;
-    int clicksPerWindow = 0;
-};
-
-// Median time of one click, each batch in a fresh window.
-double RoutineMilliseconds(FakeRegister& server, const Plan& plan) {
-    std::vector<double> times;
-    for (int batch = 0; batch < plan.batches; ++batch) {
-        SearchWindow window(server.BaseUrl());
-        for (int i = 0; i < plan.clicksPerWindow; ++i) times.push_back(MillisecondsOf([&] { window.Search(); }));
-    }
-    return Median(times);
-}
-
-double BareMilliseconds(const QString& address, int count) {
-    BareGet bare(address);
-    bare.Get();  // connection made outside the timing, as the window's client keeps its own
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i) times.push_back(MillisecondsOf([&] {
-        if (bare.Get() < 0) ++failures;
-    }));
-    return Median(times);
-}
-
 // The decode the routine uses: strict, a byte-order mark kept.
 QString StrictUtf8(const QByteArray& body) {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder.decode(body);
     return decoder.hasError() ? QString() : text;
+}
+
+// ---- Search clicks beside the baselines ----
+
+struct Shape {
+    const char* name;
+    QByteArray reply;
+    bool list = false;
+    int clicks = 0;            // timed clicks
+    int clicksPerWindow = 1;   // a fresh window after so many (its creation not timed)
+};
+
+struct ShapeTimes {
+    Baseline baseline;
+    std::vector<double> click;
+};
+
+// Clicks and baselines interleaved, so both see the same machine.
+ShapeTimes TimeShape(FakeRegister& server, const QString& address, const Shape& shape) {
+    server.SetDefault(FakeReply::Json(200, shape.reply));
+    ShapeTimes times;
+    BareGet bare(address);
+    bare.Get();  // connection made outside the timing, as the window's client keeps its own
+    std::unique_ptr<SearchWindow> window;
+    for (int i = 0; i < shape.clicks; ++i) {
+        if (i % shape.clicksPerWindow == 0) {
+            window.reset();
+            window = std::make_unique<SearchWindow>(server.BaseUrl());
+            window->Search(shape.list);  // its connection, outside the timing too
+        }
+        times.click.push_back(MillisecondsOf([&] { window->Search(shape.list); }));
+        RunBaselines(bare, times.baseline);
+    }
+    return times;
 }
 
 // ---- Where the time goes: the routine's steps one at a time, on the same reply ----
@@ -218,59 +343,45 @@ struct Step {
     double milliseconds;
 };
 
-// The steps the routine runs on a reply, each timed alone (the fetch by a client of its own, the
-// trace into a fresh window's memo), interleaved with whole clicks so both see the same machine.
-struct StepTimes {
-    std::vector<double> click, get, decode, parse, write, trace, release;
-
-    std::vector<Step> Medians() const {
-        return {{"GET through ElHTTPSClient", Median(get)},
-                {"UTF-8 decode", Median(decode)},
-                {"parse (TElJsonObject::SetText)", Median(parse)},
-                {"pretty print (Write)", Median(write)},
-                {"add to the trace memo", Median(trace)},
-                {"free the parsed reply", Median(release)}};
-    }
-};
-
-StepTimes RoutineSteps(FakeRegister& server, const QString& address, int repeats) {
-    StepTimes times;
+std::vector<Step> RoutineSteps(FakeRegister& server, const QString& address, const Shape& shape, int repeats) {
+    server.SetDefault(FakeReply::Json(200, shape.reply));
+    std::vector<double> get, decode, parse, write, trace, release;
     zv::net::TElHTTPSClient client;
     QByteArray body;
     client.OnData = [&body](zv::net::TElHTTPSClient*, const char* data, int size) { body.append(data, size); };
     for (int i = 0; i < repeats; ++i) {
-        {
-            SearchWindow window(server.BaseUrl());
-            times.click.push_back(MillisecondsOf([&] { window.Search(); }));
-        }
         body.clear();
-        times.get.push_back(MillisecondsOf([&] {
+        get.push_back(MillisecondsOf([&] {
             if (client.Get(address) != 200) ++failures;
         }));
         QString text;
-        times.decode.push_back(MillisecondsOf([&] { text = StrictUtf8(body); }));
+        decode.push_back(MillisecondsOf([&] { text = StrictUtf8(body); }));
         auto reply = std::make_unique<zv::json::TElJsonObject>();
-        times.parse.push_back(MillisecondsOf([&] { reply->SetText(text); }));
+        parse.push_back(MillisecondsOf([&] { reply->SetText(text); }));
         QString pretty;
-        times.write.push_back(MillisecondsOf([&] { pretty = reply->Write(u' ', 2); }));
+        write.push_back(MillisecondsOf([&] { pretty = reply->Write(u' ', 2); }));
         SearchWindow fresh(server.BaseUrl());
-        times.trace.push_back(MillisecondsOf([&] { fresh.Form().MemoTrace->Lines().Add(pretty); }));
-        times.release.push_back(MillisecondsOf([&] { reply.reset(); }));
+        trace.push_back(MillisecondsOf([&] { fresh.Form().MemoTrace->Lines().Add(pretty); }));
+        release.push_back(MillisecondsOf([&] { reply.reset(); }));
     }
-    return times;
+    return {{"GET (ElHTTPSClient)", Median(get)},
+            {"UTF-8 decode", Median(decode)},
+            {"parse (SetText)", Median(parse)},
+            {"pretty print (Write)", Median(write)},
+            {"add to the trace", Median(trace)},
+            {"free the parsed reply", Median(release)}};
 }
 
-// ---- Peak memory: each measurement in a child process of its own, so that memory the allocator
-// kept from earlier work cannot hide any growth ----
+// ---- Memory: each figure in a child process of its own ----
 
 // A figure of /proc/self/status in kB: VmRSS (now) or VmHWM (the peak since start or the last reset).
-std::optional<long> ProcStatusKb(const char* field) {
+long ProcStatusKb(const char* field) {
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
-    return std::nullopt;
+    return 0;
 }
 
 bool ResetPeak() {
@@ -278,32 +389,29 @@ bool ResetPeak() {
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
-// Runs one fetch of the huge reply (after a small warm-up one) and prints "<growth kB> <reset 0/1>".
-int PeakChild(const QString& what, const QString& baseUrl) {
-    std::function<void()> fetch;
-    std::unique_ptr<SearchWindow> window;
-    std::unique_ptr<BareGet> bare;
-    if (what == QStringLiteral("routine")) {
-        window = std::make_unique<SearchWindow>(baseUrl);
-        fetch = [&] { window->Search(); };
-    } else {
-        bare = std::make_unique<BareGet>(baseUrl);
-        fetch = [&] {
-            if (bare->Get() < 0) ++failures;
-        };
-    }
-    fetch();  // the server answers the first request small: libraries, connection and window settle
+// Resident memory with what the allocator merely holds for reuse given back first.
+long ResidentKb() {
+    malloc_trim(0);
+    return ProcStatusKb("VmRSS:");
+}
+
+// One search of the huge reply after a small warm-up one; prints "<peak kB> <kept kB> <reset> <failures>"
+// over the idle window.
+int MemoryChild(const QString& baseUrl) {
+    SearchWindow window(baseUrl);
+    window.Search();  // the server answers the first request small: libraries, connection and window settle
+    const long idle = ResidentKb();
     const bool reset = ResetPeak();
-    const long before = ProcStatusKb("VmRSS:").value_or(0);
-    fetch();
-    const long peak = ProcStatusKb("VmHWM:").value_or(0);
-    std::printf("%ld %d %d\n", peak - before, reset ? 1 : 0, failures);
+    window.Search();
+    const long peak = ProcStatusKb("VmHWM:");
+    const long kept = ResidentKb();
+    std::printf("%ld %ld %d %d\n", peak - idle, kept - idle, reset ? 1 : 0, failures);
     return 0;
 }
 
 // The routine's steps by hand on the huge reply, everything kept as the routine keeps it until
 // its end; prints the peak growth (kB) after each step, then the failures.
-int PeakStepsChild(const QString& url) {
+int MemoryStepsChild(const QString& url) {
     zv::net::TElHTTPSClient client;
     QByteArray body;
     client.OnData = [&body](zv::net::TElHTTPSClient*, const char* data, int size) { body.append(data, size); };
@@ -323,17 +431,12 @@ int PeakStepsChild(const QString& url) {
         afterStep();
     };
     steps(warm, [] {});
+    const long idle = ResidentKb();
     ResetPeak();
-    const long before = ProcStatusKb("VmRSS:").value_or(0);
-    steps(fresh, [&] { std::printf("%ld ", ProcStatusKb("VmHWM:").value_or(0) - before); });
+    steps(fresh, [&] { std::printf("%ld ", ProcStatusKb("VmHWM:") - idle); });
     std::printf("%d\n", failures);
     return 0;
 }
-
-struct Peak {
-    double megabytes = -1;
-    bool exact = false;
-};
 
 // Runs this program again with the arguments, the server answering its first request small and
 // every later one with the huge reply; its output's numbers, the last one (failures) checked.
@@ -343,7 +446,7 @@ std::optional<QList<QByteArray>> ChildFigures(FakeRegister& server, const QStrin
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
         ++failures;
         return std::nullopt;
     }
@@ -356,83 +459,139 @@ std::optional<QList<QByteArray>> ChildFigures(FakeRegister& server, const QStrin
     return figures;
 }
 
-Peak PeakOfChild(FakeRegister& server, const QString& what, const QString& url) {
-    const auto figures = ChildFigures(server, {QStringLiteral("--peak"), what, url});
-    if (!figures || figures->size() != 2) return {};
-    return {figures->at(0).toDouble() / 1024.0, figures->at(1) == "1"};
+struct Memory {
+    double peak = -1, kept = -1;  // MB over the idle window
+    bool exact = false;
+};
+
+Memory HugeSearchMemory(FakeRegister& server) {
+    const auto figures = ChildFigures(server, {QStringLiteral("--memory"), server.BaseUrl()});
+    if (!figures || figures->size() != 3) return {};
+    return {figures->at(0).toDouble() / 1024.0, figures->at(1).toDouble() / 1024.0, figures->at(2) == "1"};
 }
 
-void PrintPeaks(FakeRegister& server, const QString& address) {
-    const double reply = static_cast<double>(SearchReply(kHuge).size()) / (1024.0 * 1024.0);
-    const Peak routine = PeakOfChild(server, QStringLiteral("routine"), server.BaseUrl());
-    const Peak bare = PeakOfChild(server, QStringLiteral("bare"), address);
-    std::printf("\nPeak memory of one search of a %.1f MB reply (growth of the peak resident size%s):\n", reply,
-                routine.exact && bare.exact ? "" : "; no peak reset: upper bound");
-    std::printf("  %-28s %8.1f MB   %5.1f x the reply\n", "whole routine", routine.megabytes, routine.megabytes / reply);
-    std::printf("  %-28s %8.1f MB   %5.1f x the reply\n", "bare libcurl GET", bare.megabytes, bare.megabytes / reply);
-    if (bare.megabytes > 0) std::printf("  %-28s %8.1f\n", "routine / bare", routine.megabytes / bare.megabytes);
-
-    const auto steps = ChildFigures(server, {QStringLiteral("--peak-steps"), address});
-    const char* names[] = {"GET through ElHTTPSClient", "UTF-8 decode", "parse (TElJsonObject::SetText)",
-                           "pretty print (Write)", "add to the trace memo"};
+void PrintMemorySteps(FakeRegister& server, const QString& address) {
+    const auto steps = ChildFigures(server, {QStringLiteral("--memory-steps"), address});
+    const char* names[] = {"GET (ElHTTPSClient)", "UTF-8 decode", "parse (SetText)", "pretty print (Write)",
+                           "add to the trace"};
     if (!steps || steps->size() != static_cast<qsizetype>(std::size(names))) return;
-    std::printf("  where it goes (the steps by hand, all kept alive as in the routine; peak growth after each):\n");
+    std::printf("\nPeak memory of a 10 MB search, step by step (all kept alive as in the routine; peak growth after each):\n");
     double previous = 0;
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const double megabytes = steps->at(static_cast<qsizetype>(i)).toDouble() / 1024.0;
-        std::printf("    %-30s %8.1f MB  (+%.1f MB)\n", names[i], megabytes, megabytes - previous);
+        std::printf("  %-24s %8.1f MB  (+%.1f MB)\n", names[i], megabytes, megabytes - previous);
         previous = megabytes;
     }
 }
 
-// ---- The report ----
+// ---- The same search clicked a thousand times in one window (the trace keeps every reply) ----
 
-void PrintRoutineTable(FakeRegister& server, const QString& address) {
-    std::printf("Search click (whole routine) vs bare libcurl GET of the same address, loopback, plain HTTP\n");
-    std::printf("(median per request; routine: a fresh window for every 30 clicks of 3 KB and for every click of\n"
-                "1 MB, window creation not timed; libcurl: one handle, connection kept)\n\n");
-    std::printf("  %-8s %-9s %14s %14s %8s\n", "reply", "subjects", "routine ms", "libcurl ms", "ratio");
-    for (const Plan& plan : {Plan{kSmall, 10, 30}, Plan{kLarge, 12, 1}}) {
-        const QByteArray reply = SearchReply(plan.size);
-        server.SetDefault(FakeReply::Json(200, reply));
-        const double routine = RoutineMilliseconds(server, plan);
-        const double bare = BareMilliseconds(address, plan.batches * plan.clicksPerWindow);
-        std::printf("  %-8s %-9lld %14.3f %14.3f %8.1f\n", qPrintable(SizeText(reply.size())),
-                    static_cast<long long>(reply.count("\"nip\":") ), routine, bare, routine / bare);
-    }
-}
+struct LongRun {
+    double first = 0, last = 0;  // median ms of the window's first and last 100 clicks
+    double fresh = 0;            // median ms of early clicks of fresh windows, taken between the last 100
+    double keptPerClick = 0;     // kB of resident memory per click between click 100 and the last
+    double tracePerClick = 0;    // kB of trace text (UTF-16) per click
+};
 
-void PrintSteps(FakeRegister& server, const QString& address, qsizetype size, int repeats) {
-    const QByteArray reply = SearchReply(size);
-    server.SetDefault(FakeReply::Json(200, reply));
-    const StepTimes times = RoutineSteps(server, address, repeats);
-    const double routine = Median(times.click);
-    zv::json::TElJsonObject parsed;
-    parsed.SetText(QString::fromUtf8(reply));
-    const QString pretty = parsed.Write(u' ', 2);
-    std::printf("\nWhere the time of a %s search goes (median of each step alone, share of a whole click;\n"
-                "the pretty trace is %s of text in %lld lines):\n",
-                qPrintable(SizeText(reply.size())), qPrintable(SizeText(pretty.toUtf8().size())),
-                static_cast<long long>(pretty.count(QStringLiteral("\r\n")) + 1));
-    double sum = 0;
-    for (const Step& step : times.Medians()) {
-        std::printf("  %-32s %9.3f ms  %5.1f %%\n", step.name, step.milliseconds, 100 * step.milliseconds / routine);
-        sum += step.milliseconds;
-    }
-    std::printf("  %-32s %9.3f ms  %5.1f %%\n", "rest (connect, fields, noise)", routine - sum, 100 * (routine - sum) / routine);
-    std::printf("  %-32s %9.3f ms\n", "whole click, fresh window", routine);
-}
-
-// The trace memo keeps every reply: the same search clicked again and again in one window.
-void PrintTraceGrowth(FakeRegister& server, qsizetype size, int clicks) {
-    const QByteArray reply = SearchReply(size);
+// The last clicks are compared with early clicks of fresh windows made meanwhile, so that both see
+// the same machine (other work on it changes over the run).
+LongRun ClickThousandTimes(FakeRegister& server, const QByteArray& reply, int clicks) {
+    constexpr int kEdge = 100;
+    constexpr int kFreshClicks = 10;
     server.SetDefault(FakeReply::Json(200, reply));
     SearchWindow window(server.BaseUrl());
-    std::printf("\nThe same %s search clicked %d times in one window (the trace grows), ms per click:\n ",
-                qPrintable(SizeText(reply.size())), clicks);
-    for (int i = 0; i < clicks; ++i) std::printf(" %.1f", MillisecondsOf([&] { window.Search(); }));
-    std::printf("\n");
+    std::unique_ptr<SearchWindow> fresh;
+    std::vector<double> times, freshTimes;
+    long afterEdge = 0;
+    for (int i = 0; i < clicks; ++i) {
+        times.push_back(MillisecondsOf([&] { window.Search(); }));
+        if (i + 1 == kEdge) afterEdge = ResidentKb();
+        if (i < clicks - kEdge) continue;
+        if ((i - (clicks - kEdge)) % kFreshClicks == 0) {
+            fresh.reset();
+            fresh = std::make_unique<SearchWindow>(server.BaseUrl());
+            fresh->Search();  // its connection, as the long-lived window has its own
+        }
+        freshTimes.push_back(MillisecondsOf([&] { fresh->Search(); }));
+    }
+    fresh.reset();
+    const long atEnd = ResidentKb();
+    const double traceKb = static_cast<double>(window.Form().MemoTrace->Lines().Text().size()) * 2 / 1024.0;
+    LongRun run;
+    run.first = Median({times.begin(), times.begin() + kEdge});
+    run.last = Median({times.end() - kEdge, times.end()});
+    run.fresh = Median(freshTimes);
+    run.keptPerClick = static_cast<double>(atEnd - afterEdge) / (clicks - kEdge);
+    run.tracePerClick = traceKb / clicks;
+    return run;
 }
+
+// ---- The host look-up in a loop ----
+
+struct HostLoop {
+    double call = 0, getParse = 0;
+};
+
+HostLoop LookUpInALoop(FakeRegister& server, const QString& address, const QByteArray& reply, int calls) {
+    server.SetDefault(FakeReply::Json(200, reply));
+    SearchWindow window(server.BaseUrl());
+    BareGet bare(address);
+    bare.Get();
+    std::vector<double> lookups;
+    Baseline baseline;
+    for (int i = 0; i <= calls; ++i) {
+        zv::form::TRekordWymiany record{};
+        record.Typ = 1;
+        record.Pozycja = 1;
+        record.Identyfikator.Set(kNip);
+        const double ms = MillisecondsOf([&] {
+            if (window.Form().PobierzDane(&record) <= 0 || record.IloscPozycji != 1) ++failures;
+        });
+        if (i == 0) continue;  // the first connects
+        lookups.push_back(ms);
+        RunBaselines(bare, baseline);
+    }
+    return {Median(lookups), Median(baseline.getParse)};
+}
+
+// ---- Start-up: process start to the window shown, in child processes ----
+
+// Prints a line once the window is on screen, then ends.
+int StartupChild(int argc, char** argv, bool program) {
+    QApplication qtApplication(argc, argv);
+    const auto shown = [] {
+        std::printf("shown\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    };
+    if (!program) {
+        QWidget window;
+        window.resize(537, 449);
+        window.show();
+        QTimer::singleShot(0, shown);
+        return QApplication::exec();
+    }
+    zv::ui::TApplication application;  // as the program's main does
+    zv::ui::Application->Initialize();
+    zv::ui::Application->MainFormOnTaskBar = true;
+    zv::ui::Application->CreateForm(zv::form::Form_Zentrovaks);
+    QTimer::singleShot(0, shown);
+    return zv::ui::Application->Run();
+}
+
+double StartupMilliseconds(const QString& mode) {
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());  // the offscreen platform's notes
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), {mode});
+    if (!child.waitForReadyRead(30000)) ++failures;
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (!child.waitForFinished(30000) || child.exitCode() != 0) ++failures;
+    return ms;
+}
+
+// ---- The report ----
 
 QString SearchAddress(const FakeRegister& server) {
     // The same address the window asks for; checked against the window's own trace below.
@@ -440,26 +599,21 @@ QString SearchAddress(const FakeRegister& server) {
            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-}  // namespace
+struct Row {
+    QString what;
+    double ratio;
+    double goal;
+};
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The windows keep their settings in a folder of their own, never the user's.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    zv::ui::TApplication application;
-    application.OnException = [](const QString& text, const QString&) {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-        ++failures;
-    };
+void PrintRatios(const std::vector<Row>& rows) {
+    std::printf("\n| measured (one run) | ratio | goal |\n|---|---:|---:|\n");
+    for (const Row& row : rows) {
+        std::printf("| %s | %.2f | ≤ %.1f%s |\n", qPrintable(row.what), row.ratio, row.goal,
+                    row.ratio <= row.goal ? "" : " ✗");
+    }
+}
 
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 4 && arguments[1] == QStringLiteral("--peak")) return PeakChild(arguments[2], arguments[3]);
-    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--peak-steps")) return PeakStepsChild(arguments[2]);
-
-    FakeRegister server;
+int Report(FakeRegister& server) {
     const QString address = SearchAddress(server);
     {
         server.SetDefault(FakeReply::Json(200, SearchReply(kSmall)));
@@ -471,11 +625,181 @@ int main(int argc, char** argv) {
         }
     }
 
-    PrintRoutineTable(server, address);
-    PrintSteps(server, address, kSmall, 31);
-    PrintSteps(server, address, kLarge, 7);
-    PrintTraceGrowth(server, kLarge, 6);
-    PrintPeaks(server, address);
-    if (failures) std::fprintf(stderr, "\n%d request(s) failed: the figures above are not valid\n", failures);
+    const Shape shapes[] = {{"real NIP (236 accounts)", RealNipReply(), false, 60, 20},
+                            {"30-NIP list", ListReply(), true, 15, 5},
+                            {"1 MB list of subjects", SearchReply(kLarge), false, 9, 1},
+                            {"10 MB list of subjects", SearchReply(kHuge), false, 3, 1}};
+    std::vector<Row> rows;
+    std::printf("Search click vs a bare libcurl GET (+ Boost.JSON parse, + pretty print = GPW) of the same reply,\n"
+                "loopback, plain HTTP; median ms; the click in a window never shown\n\n");
+    std::printf("| reply | size | GET | GET+parse | GPW | click | click/GET | click/GET+parse | click/GPW |\n"
+                "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Shape& shape : shapes) {
+        const ShapeTimes times = TimeShape(server, address, shape);
+        const double get = Median(times.baseline.get), parse = Median(times.baseline.getParse);
+        const double gpw = Median(times.baseline.gpw), click = Median(times.click);
+        std::printf("| %s | %s | %.3f | %.3f | %.3f | %.3f | %.1f | %.1f | %.2f |\n", shape.name,
+                    qPrintable(SizeText(shape.reply.size())), get, parse, gpw, click, click / get, click / parse,
+                    click / gpw);
+        std::fflush(stdout);
+        rows.push_back({QStringLiteral("click / GPW, %1").arg(QString::fromUtf8(shape.name)), click / gpw,
+                        shape.reply.size() > 2 * kLarge ? 2.5 : 2.0});
+    }
+
+    std::printf("\nWhere a click's time goes (median ms of each step alone, in a fresh window):\n\n| step |");
+    for (const Shape& shape : shapes) std::printf(" %s |", shape.name);
+    std::printf("\n|---|---:|---:|---:|---:|\n");
+    std::vector<std::vector<Step>> steps;
+    for (const Shape& shape : shapes) steps.push_back(RoutineSteps(server, address, shape, shape.reply.size() > kLarge ? 3 : 7));
+    for (std::size_t s = 0; s < steps.front().size(); ++s) {
+        std::printf("| %s |", steps.front()[s].name);
+        for (const auto& shapeSteps : steps) std::printf(" %.3f |", shapeSteps[s].milliseconds);
+        std::printf("\n");
+    }
+
+    const double huge = static_cast<double>(SearchReply(kHuge).size()) / (1024.0 * 1024.0);
+    const Memory memory = HugeSearchMemory(server);
+    std::printf("\nOne 10 MB search over the idle window: peak %.1f MB, kept %.1f MB%s\n", memory.peak, memory.kept,
+                memory.exact ? "" : " (no peak reset: upper bound)");
+    rows.push_back({QStringLiteral("peak memory / reply, 10 MB search"), memory.peak / huge, 8});
+    rows.push_back({QStringLiteral("kept memory / reply, 10 MB search"), memory.kept / huge, 4});
+    PrintMemorySteps(server, address);
+
+    const LongRun run = ClickThousandTimes(server, RealNipReply(), 1000);
+    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms,\n"
+                "early clicks of fresh windows made meanwhile %.3f ms; kept %.1f kB per click for %.1f kB of trace text\n",
+                run.first, run.last, run.fresh, run.keptPerClick, run.tracePerClick);
+    rows.push_back({QStringLiteral("click #1000 / click #1 (real NIP, one window; #1: fresh windows at the same time)"),
+                    run.last / run.fresh, 1.1});
+
+    const HostLoop host = LookUpInALoop(server, address, RealNipReply(), 200);
+    std::printf("\nPobierzDane type 1 in a loop (real NIP): %.3f ms per call; GET+parse %.3f ms\n", host.call, host.getParse);
+    rows.push_back({QStringLiteral("PobierzDane type 1 / GET+parse"), host.call / host.getParse, 2.5});
+
+    std::vector<double> program, bare;
+    for (int i = 0; i < 11; ++i) {
+        program.push_back(StartupMilliseconds(QStringLiteral("--startup-program")));
+        bare.push_back(StartupMilliseconds(QStringLiteral("--startup-bare")));
+    }
+    std::printf("\nStart to window shown: the program %.1f ms, a bare Qt Widgets window %.1f ms\n", Median(program),
+                Median(bare));
+    rows.push_back({QStringLiteral("start-up / bare Qt window"), Median(program) / Median(bare), 1.3});
+
+    PrintRatios(rows);
+    return 0;
+}
+
+// For a profiler: one kind of work, repeated, and nothing else ("real", "list", "1mb", "10mb", "host").
+int Profile(FakeRegister& server, const QString& what) {
+    const QString address = SearchAddress(server);
+    if (what == QStringLiteral("growth")) {
+        server.SetDefault(FakeReply::Json(200, RealNipReply()));
+        SearchWindow window(server.BaseUrl());
+        std::vector<double> times;
+        for (int i = 1; i <= 3000; ++i) {
+            times.push_back(MillisecondsOf([&] { window.Search(); }));
+            if (i % 250 == 0) {
+                std::printf("clicks %4d-%4d: median %.3f ms\n", i - 249, i, Median(times));
+                times.clear();
+            }
+        }
+        return failures ? 1 : 0;
+    }
+    if (what == QStringLiteral("shown")) {  // the 1 MB search with the trace in front on screen
+        server.SetDefault(FakeReply::Json(200, SearchReply(kLarge)));
+        for (const bool shown : {false, true, false, true}) {
+            std::vector<double> times;
+            for (int i = 0; i < 8; ++i) {
+                SearchWindow window(server.BaseUrl());
+                if (shown) {
+                    window.Form().PageControl->setCurrentWidget(window.Form().TabSheetTrace);
+                    window.Form().show();
+                    QCoreApplication::processEvents();
+                }
+                window.Search();
+                times.push_back(MillisecondsOf([&] {
+                    window.Search();
+                    QCoreApplication::processEvents();  // and painted
+                }));
+            }
+            std::printf("%s: %.3f ms\n", shown ? "trace in front, shown" : "never shown", Median(times));
+        }
+        return failures ? 1 : 0;
+    }
+    if (what == QStringLiteral("trace")) {
+        zv::json::TElJsonObject reply;
+        reply.SetText(QString::fromUtf8(SearchReply(kLarge)));
+        const QString pretty = reply.Write(u' ', 2);
+        std::vector<double> times;
+        for (int i = 0; i < 40; ++i) {
+            QWidget window;
+            zv::ui::TMemo memo(&window);
+            times.push_back(MillisecondsOf([&] { memo.Lines().Add(pretty); }));
+        }
+        std::printf("Add of a 1 MB reply's pretty text (%lld characters): %.3f ms\n",
+                    static_cast<long long>(pretty.size()), Median(times));
+        return 0;
+    }
+    if (what == QStringLiteral("addcost")) {
+        QWidget window;
+        zv::ui::TMemo big(&window), small(&window);
+        const QString entry = QStringLiteral("Szukamy wg NIP:");
+        for (int i = 0; i < 20000; ++i) big.Lines().Add(entry);
+        std::vector<double> b, sm;
+        const bool onlyBig = qEnvironmentVariableIsSet("ZV_ONLY_BIG"), onlySmall = qEnvironmentVariableIsSet("ZV_ONLY_SMALL");
+        for (int i = 0; i < 200000; ++i) {
+            if (!onlySmall) b.push_back(MillisecondsOf([&] { big.Lines().Add(entry); }));
+            if (!onlyBig) sm.push_back(MillisecondsOf([&] { small.Lines().Add(entry); }));
+            if (i % 100 == 99) small.Lines().Clear();
+        }
+        std::printf("Add to a memo of 20000+ lines %.4f ms, to one of < 100 lines %.4f ms\n", Median(b), Median(sm));
+        return 0;
+    }
+    if (what == QStringLiteral("host")) {
+        LookUpInALoop(server, address, RealNipReply(), 300);
+        return failures ? 1 : 0;
+    }
+    const bool list = what == QStringLiteral("list");
+    const QByteArray reply = list                             ? ListReply()
+                             : what == QStringLiteral("1mb")  ? SearchReply(kLarge)
+                             : what == QStringLiteral("10mb") ? SearchReply(kHuge)
+                                                              : RealNipReply();
+    const int clicks = static_cast<int>(std::max<qsizetype>(3, 40 * 1024 * 1024 / reply.size()));
+    server.SetDefault(FakeReply::Json(200, reply));
+    for (int i = 0; i < clicks; ++i) {
+        SearchWindow window(server.BaseUrl());
+        window.Search(list);
+    }
     return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 2 && std::strcmp(argv[1], "--startup-program") == 0) return StartupChild(argc, argv, true);
+    if (argc == 2 && std::strcmp(argv[1], "--startup-bare") == 0) return StartupChild(argc, argv, false);
+    // The windows keep their settings in a folder of their own, never the user's.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("ZV_BENCH_CHILD")) {
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit());
+        qputenv("ZV_BENCH_CHILD", "1");
+    }
+    QApplication app(argc, argv);
+    zv::ui::TApplication application;
+    application.OnException = [](const QString& text, const QString&) {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+        ++failures;
+    };
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory")) return MemoryChild(arguments[2]);
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory-steps")) return MemoryStepsChild(arguments[2]);
+
+    FakeRegister server;
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--profile")) return Profile(server, arguments[2]);
+    const int result = Report(server);
+    if (failures) std::fprintf(stderr, "\n%d request(s) failed: the figures above are not valid\n", failures);
+    return result != 0 || failures ? 1 : 0;
 }

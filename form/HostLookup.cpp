@@ -127,16 +127,19 @@ void TForm_Zentrovaks::CopyAccountsForHost(TRekordWymiany& record) {
     const int total = record.IloscBankow.Get();
     const ui::TMemoLines& accounts = w_Banki->Lines();
 
+    // The lines read in one go: the list is measured once, not once per line. A line beyond the
+    // list's own reads as the empty text.
     if (!filter.isEmpty()) {
         int slot = 0;
-        for (int line = 0; line < total && slot < kAccountSlots; ++line) {
-            const QString account = accounts[line];
+        for (const QString& account : accounts.Slice(0, total)) {
+            if (slot == kAccountSlots) break;
             if (account.startsWith(filter)) record.Banki[slot++].Set(account);
         }
         return;
     }
     const int page = std::min(total - alreadyHeld, kAccountSlots);
-    for (int i = 0; i < page; ++i) record.Banki[i].Set(accounts[alreadyHeld + i]);
+    const QStringList lines = accounts.Slice(alreadyHeld, page);
+    for (int i = 0; i < page; ++i) record.Banki[i].Set(i < lines.size() ? lines[i] : QString());
 }
 
 }  // namespace zv::form

@@ -66,6 +66,17 @@ private:
     std::vector<const TElJsonEntity*> items_;
 };
 
+// The accounts one to a line, CR LF between them. An object or array has no text to show; its
+// empty line keeps every later account at the position the account count promises.
+QString AccountLines(const TElJsonArray& accounts) {
+    QString lines;
+    for (int i = 0; i < accounts.Length(); ++i) {
+        if (i > 0) lines += QStringLiteral("\r\n");
+        if (const TElJsonValue* account = accounts.GetItem(i).AsValue()) lines += account->Value();
+    }
+    return lines;
+}
+
 void SetTextIfPresent(ui::TLabeledEdit& field, const TElJsonObject& object, const QString& name) {
     if (const TElJsonValue* value = object.GetValueIfExists(name)) field.SetText(value->Value());
 }
@@ -144,12 +155,8 @@ void TForm_Zentrovaks::ReadSubject(const TElJsonObject& subject) {
 
     if (const TElJsonArray* accounts = subject.GetArrayIfExists(QStringLiteral("accountNumbers"))) {
         w_IloscBankow->SetValue(accounts->Length());
-        for (int i = 0; i < accounts->Length(); ++i) {
-            // An object or array has no text to show; its empty line keeps every later account at
-            // the position the account count promises.
-            const TElJsonValue* account = accounts->GetItem(i).AsValue();
-            w_Banki->Lines().Add(account ? account->Value() : QString());
-        }
+        // One addition of all the lines: the list lays itself out once, not once per account.
+        if (accounts->Length() > 0) w_Banki->Lines().Add(AccountLines(*accounts));
     }
 
     if (const TElJsonValue* virtualAccounts = subject.GetValueIfExists(QStringLiteral("hasVirtualAccounts"))) {

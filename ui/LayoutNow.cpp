@@ -14,8 +14,9 @@ namespace {
 void ApplyOwnLayout(QWidget* widget) {
     QLayout* layout = widget->layout();
     if (!layout) return;
-    // invalidate first: a hidden widget's layout is never told that its widget was resized
-    layout->invalidate();
+    // A hidden widget's layout is never told that its widget was resized: tell it when it was.
+    // Otherwise the layout redoes itself only if something in it changed since it last did.
+    if (layout->geometry() != widget->contentsRect()) layout->invalidate();
     layout->activate();
 }
 

@@ -2,60 +2,205 @@
 
 #include "ui/LayoutNow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QResizeEvent>
-#include <QScrollBar>
+#include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <algorithm>
+#include <vector>
 
 namespace zv::ui {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr char16_t kLineBreak = QChar::LineSeparator;  // between the lines of one document paragraph
+constexpr char16_t kParagraphSeparator = QChar::ParagraphSeparator;
+// Shown in place of a separator of the text itself; only a character written with the marker is one.
+constexpr char16_t kLineSeparatorStandIn = u'\u21B5';       // ↵
+constexpr char16_t kParagraphSeparatorStandIn = u'\u00B6';  // ¶
+constexpr int kStandInMarker = QTextFormat::UserProperty + 1;
+// Lines per document paragraph: few paragraphs, yet each small to lay out when it comes into view.
+constexpr int kLinesPerParagraph = 64;
 
-// Every CR LF, CR or LF as one paragraph break of the document.
-QString WithDocumentBreaks(const QString& text) {
-    QString result = text;
-    result.replace(kCrLf, QStringLiteral("\n"));
-    result.replace(u'\r', u'\n');
-    return result;
+// Whether a document whose last paragraph is last ends with a line break: an empty last line.
+bool EndsWithLineBreak(const QString& last) { return last.isEmpty() || last.endsWith(QChar(kLineBreak)); }
+
+bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
+bool IsSeparator(char16_t unit) { return unit == kLineBreak || unit == kParagraphSeparator; }
+
+// Puts lines into the document at the cursor, up to kLinesPerParagraph to a paragraph.
+class ParagraphWriter {
+public:
+    ParagraphWriter(QTextCursor& cursor, int linesAlready) : cursor_(cursor), linesBefore_(linesAlready) {
+        standInFormat_.setProperty(kStandInMarker, true);
+    }
+
+    // A line that a line break follows; separators: it holds a line or paragraph separator.
+    void BrokenLine(QStringView line, bool separators) {
+        Append(line, separators);
+        if (++lines_ + linesBefore_ >= kLinesPerParagraph) {
+            Flush(true);
+        } else {
+            paragraph_ += kLineBreak;
+            pendingBreak_ = true;
+        }
+    }
+
+    // The text's last line, after its last line break; an empty one is the document's new last
+    // paragraph, where typing would go.
+    void LastLine(QStringView line, bool separators) {
+        if (line.isEmpty()) {
+            if (pendingBreak_) {
+                paragraph_.chop(1);
+                Flush(true);
+            }
+            return;
+        }
+        Append(line, separators);
+        ++lines_;
+        Flush(false);
+    }
+
+    bool WroteStandIns() const { return wroteStandIns_; }
+
+private:
+    void Append(QStringView line, bool separators) {
+        pendingBreak_ = false;
+        if (!separators) {
+            paragraph_ += line;
+            return;
+        }
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t unit = line[i].unicode();
+            if (!IsSeparator(unit)) continue;
+            paragraph_ += line.sliced(from, i - from);
+            standIns_.push_back(paragraph_.size());
+            paragraph_ += unit == kLineBreak ? kLineSeparatorStandIn : kParagraphSeparatorStandIn;
+            from = i + 1;
+        }
+        paragraph_ += line.sliced(from);
+    }
+
+    void Flush(bool breakAfter) {
+        if (breakAfter) paragraph_ += u'\n';
+        if (standIns_.empty()) {
+            cursor_.insertText(paragraph_, plainFormat_);
+        } else {
+            InsertWithStandIns();
+        }
+        const int lines = linesBefore_ + lines_;
+        // Until it is laid out, a paragraph counts as many lines as it holds, for the scroll bar
+        // (one line, as Qt counts it, needs nothing).
+        if (lines > 1) {
+            QTextBlock written = breakAfter ? cursor_.block().previous() : cursor_.block();
+            written.setUserState(lines);
+            written.setLineCount(lines);
+        }
+        paragraph_.resize(0);
+        lines_ = 0;
+        linesBefore_ = 0;
+    }
+
+    void InsertWithStandIns() {
+        qsizetype from = 0;
+        for (const qsizetype at : standIns_) {
+            cursor_.insertText(paragraph_.sliced(from, at - from), plainFormat_);
+            cursor_.insertText(paragraph_.sliced(at, 1), standInFormat_);
+            from = at + 1;
+        }
+        cursor_.insertText(paragraph_.sliced(from), plainFormat_);
+        standIns_.clear();
+        wroteStandIns_ = true;
+    }
+
+    QTextCursor& cursor_;
+    int linesBefore_ = 0;  // lines of the cursor's paragraph before the first written one
+    int lines_ = 0;        // lines in paragraph_
+    QString paragraph_;
+    bool pendingBreak_ = false;
+    std::vector<qsizetype> standIns_;  // where paragraph_ holds stand-ins
+    bool wroteStandIns_ = false;
+    QTextCharFormat plainFormat_;
+    QTextCharFormat standInFormat_;
+};
+
+// Hands writer each line of text, parted at CR LF, CR and LF; finalBreak: the last one ends with a break too.
+void WriteLines(QStringView text, bool finalBreak, ParagraphWriter& writer) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    bool separators = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit > u'\r' && unit < kLineBreak) continue;  // nearly every character
+        if (IsSeparator(unit)) separators = true;
+        if (!IsLineBreak(unit)) continue;
+        writer.BrokenLine(text.sliced(start, i - start), separators);
+        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
+        start = i + 1;
+        separators = false;
+    }
+    if (finalBreak) {
+        writer.BrokenLine(text.sliced(start), separators);
+        writer.LastLine({}, false);
+    } else {
+        writer.LastLine(text.sliced(start), separators);
+    }
 }
-
-bool EndsWithBreak(const QTextDocument& document) { return document.lastBlock().text().isEmpty(); }
 
 }  // namespace
 
 int TMemoLines::Count() const {
-    const int rows = memo_.RowCount();
-    // The empty row after a final break is where typing would go, not a line.
-    return EndsWithBreak(*memo_.document()) ? rows - 1 : rows;
+    memo_.UpdateRowGeometry();
+    return memo_.LineCount();
 }
 
 QString TMemoLines::operator[](int index) const {
-    if (index < 0 || index >= Count()) return {};
-    return memo_.Row(index);
+    memo_.UpdateRowGeometry();
+    if (index < 0 || index >= memo_.LineCount()) return {};
+    return memo_.RowAsLaidOut(index);
+}
+
+QStringList TMemoLines::Slice(int first, int count) const {
+    memo_.UpdateRowGeometry();
+    count = std::min(count, memo_.LineCount() - first);
+    if (first < 0) return {};
+    if (count <= 0) return {};
+    return memo_.RowsAsLaidOut(first, count);
 }
 
 void TMemoLines::Add(const QString& text) {
-    QTextCursor cursor = memo_.textCursor();
-    cursor.movePosition(QTextCursor::End);
-    const QString prefix = EndsWithBreak(*memo_.document()) ? QString() : QStringLiteral("\n");
-    cursor.insertText(prefix + WithDocumentBreaks(text) + u'\n');
-    memo_.setTextCursor(cursor);  // the caret follows the added line, as in the original control
+    memo_.Write(text, true);
+    memo_.CaretToEnd();  // the caret follows the added line, as in the original control
 }
 
-void TMemoLines::Clear() { memo_.clear(); }
+void TMemoLines::Clear() {
+    memo_.clear();
+    memo_.hasStandIns_ = false;
+}
 
 QString TMemoLines::Text() const {
-    QStringList paragraphs;
-    for (QTextBlock block = memo_.document()->begin(); block.isValid(); block = block.next())
-        paragraphs.append(block.text());
-    return paragraphs.join(kCrLf);
+    const QTextDocument& document = *memo_.document();
+    QString text;
+    text.reserve(document.characterCount() + document.lineCount());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) text += kCrLf;
+        text += memo_.ReadParagraph(block, kCrLf);
+    }
+    return text;
 }
 
-void TMemoLines::SetText(const QString& text) { memo_.setPlainText(WithDocumentBreaks(text)); }
+void TMemoLines::SetText(const QString& text) {
+    Clear();
+    memo_.Write(text, false);
+    memo_.moveCursor(QTextCursor::Start);
+}
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -65,8 +210,111 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(true);  // Tab moves on, as in every memo of the window
     connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
-        rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
+        if (rows_.KeptParagraphs() > 0) rows_.InvalidateFrom(document()->findBlock(position).blockNumber());
     });
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        if (writing_) return;
+        // The user's edit: how many lines these paragraphs hold is no longer known.
+        const QTextBlock last = document()->findBlock(position + added);
+        for (QTextBlock block = document()->findBlock(position); block.isValid(); block = block.next()) {
+            block.setUserState(-1);
+            if (block == last) break;
+        }
+    });
+}
+
+void TMemo::Write(QStringView text, bool finalBreak) {
+    QTextDocument& document = *this->document();
+    const QScopedValueRollback writing(writing_, true);
+    // Text written by the program is not the user's to undo, and the undo record would keep it twice.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
+    cursor.movePosition(QTextCursor::End);
+    const QString last = document.lastBlock().text();
+    int linesBefore = 0;
+    if (!EndsWithLineBreak(last)) {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    } else {
+        linesBefore = static_cast<int>(last.count(QChar(kLineBreak)));
+    }
+    ParagraphWriter writer(cursor, linesBefore);
+    WriteLines(text, finalBreak, writer);
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    hasStandIns_ = hasStandIns_ || writer.WroteStandIns();
+}
+
+QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) const {
+    QString text = block.text();
+    std::vector<int> standIns;
+    if (hasStandIns_) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().hasProperty(kStandInMarker)) continue;
+            for (int i = 0; i < fragment.length(); ++i) standIns.push_back(fragment.position() - block.position() + i);
+        }
+    }
+    if (standIns.empty()) {
+        if (lineBreak != QChar(kLineBreak)) text.replace(QChar(kLineBreak), lineBreak);
+        return text;
+    }
+    QString read;
+    read.reserve(text.size() + text.size() / 8);
+    auto standIn = standIns.begin();
+    for (int i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        const bool marked = standIn != standIns.end() && *standIn == i;
+        if (marked) ++standIn;
+        if (marked && unit == kLineSeparatorStandIn) {
+            read += QChar(kLineBreak);
+        } else if (marked && unit == kParagraphSeparatorStandIn) {
+            read += QChar(kParagraphSeparator);
+        } else if (unit == kLineBreak) {
+            read += lineBreak;
+        } else {
+            read += text[i];
+        }
+    }
+    return read;
+}
+
+bool TMemo::EndsWithBreak() const { return EndsWithLineBreak(document()->lastBlock().text()); }
+
+void TMemo::CaretToEnd() {
+    // A caret at the end has moved along with the text. Showing it is left to when the memo is
+    // shown: placing it now would lay out the text before it, for nothing while hidden.
+    if (!textCursor().atEnd() || isVisible()) {
+        QTextCursor cursor = textCursor();
+        cursor.movePosition(QTextCursor::End);
+        setTextCursor(cursor);
+    }
+    showCaretWhenShown_ = !isVisible();
+}
+
+void TMemo::showEvent(QShowEvent* event) {
+    QPlainTextEdit::showEvent(event);
+    if (!showCaretWhenShown_) return;
+    showCaretWhenShown_ = false;
+    ensureCursorVisible();
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width()) RestoreLineCounts();
+}
+
+void TMemo::RestoreLineCounts() {
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    bool changed = false;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        // A paragraph laid out already counts its rows; one the user edited counts as Qt counts it.
+        if (block.lineCount() >= block.userState()) continue;
+        block.setLineCount(block.userState());
+        changed = true;
+    }
+    if (changed) emit layout->documentSizeChanged(layout->documentSize());  // the scroll bar follows
 }
 
 qreal TMemo::WrapWidth() const {
@@ -93,7 +341,20 @@ int TMemo::RowCount() const {
 
 QString TMemo::Row(int index) const {
     UpdateRowGeometry();
-    return rows_.Row(*document(), index);
+    return RowAsLaidOut(index);
+}
+
+int TMemo::LineCount() const {
+    const int rows = rows_.Count(*document());
+    // The empty row after a final break is where typing would go, not a line.
+    return EndsWithBreak() ? rows - 1 : rows;
+}
+
+QString TMemo::RowAsLaidOut(int index) const { return RowsAsLaidOut(index, 1).constFirst(); }
+
+QStringList TMemo::RowsAsLaidOut(int first, int count) const {
+    return rows_.Rows(*document(), first, count,
+                      [this](const QTextBlock& block) { return ReadParagraph(block, QString(QChar(kLineBreak))); });
 }
 
 void TMemo::UpdateRowGeometry() const {

@@ -3,6 +3,7 @@
 #include "ui/WrappedRows.h"
 
 #include <QPlainTextEdit>
+#include <QStringView>
 
 namespace zv::ui {
 
@@ -19,8 +20,11 @@ public:
     // Line i (from 0); a line that does not exist reads as the empty text.
     QString operator[](int index) const;
     QString Strings(int index) const { return (*this)[index]; }
+    // Lines first (from 0) to first + count - 1, those that exist, read in one go.
+    QStringList Slice(int first, int count) const;
     // Appends text as a new line at the end (starting a new line even when the text does not end
-    // with a break); text with line breaks becomes several lines.
+    // with a break); text with line breaks (CR LF, CR or LF) becomes several lines. Any other
+    // character, a Unicode line or paragraph separator too, stays a character of its line.
     void Add(const QString& text);
     void Clear();
     // The memo's whole text, CR LF between lines (wrapping adds no breaks).
@@ -34,6 +38,11 @@ private:
 
 // A multi-line edit: word wrap on, no horizontal scroll bar; the vertical scroll bar always shown,
 // so the wrapping width never depends on how much text there is.
+//
+// Written text is kept several lines to a paragraph of the document, the lines parted by line
+// separators (U+2028): a document paragraph per line makes a long text slow to add and costly to
+// keep. A line or paragraph separator of the text itself is therefore kept as a stand-in character
+// marked by its format, shown in its place and read back as the separator.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -52,11 +61,34 @@ public:
     int RowCount() const;
     QString Row(int index) const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    friend class TMemoLines;
+
+    // Writes text at the end as lines (see TMemoLines::Add); finalBreak: a line break after it too.
+    void Write(QStringView text, bool finalBreak);
+    // A paragraph's text as read: stand-ins as the characters they stand for, and each separator
+    // between its lines as lineBreak.
+    QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;
+    bool EndsWithBreak() const;
+    void CaretToEnd();
+    // A new wrapping width counts every paragraph not laid out yet as one line; the scroll bar
+    // needs each to count its lines.
+    void RestoreLineCounts();
     void UpdateRowGeometry() const;
+    // Lines and rows by the geometry last updated.
+    int LineCount() const;
+    QString RowAsLaidOut(int index) const;
+    QStringList RowsAsLaidOut(int first, int count) const;
 
     TMemoLines lines_{*this};
     mutable WrappedRows rows_;
+    bool writing_ = false;        // the memo itself is changing the document
+    bool hasStandIns_ = false;    // a stand-in was written since the memo was last emptied
+    bool showCaretWhenShown_ = false;
 };
 
 }  // namespace zv::ui

@@ -4,8 +4,10 @@
 #include "ui/TPageControl.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace zv::ui;
@@ -22,15 +24,25 @@ QStringList AllLines(const TMemo& memo) {
     return lines;
 }
 
-// The rows as the shown memo's own layout has them.
+// The rows as the shown memo's own layout has them (a row that a break inside a paragraph ends
+// holds that break: it is not shown).
 QStringList RowsOnScreen(TMemo& memo) {
     QStringList rows;
     for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i)
-            rows.append(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()));
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QString row = block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+            if (row.endsWith(QChar::LineSeparator)) row.chop(1);
+            rows.append(row);
+        }
     }
     return rows;
+}
+
+QStringList NumberedLines(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) lines.append(QStringLiteral("line %1").arg(i));
+    return lines;
 }
 
 }  // namespace
@@ -57,6 +69,8 @@ TEST(MemoLines, CountsAndReadsByTheLineRules) {
         EXPECT_EQ(AllLines(memo).join(u'|'), QString::fromUtf8(c.joined)) << c.text;
         EXPECT_EQ(memo.Lines()[c.count], QString()) << c.text;  // beyond the last: empty, no error
         EXPECT_EQ(memo.Lines()[-1], QString());
+        EXPECT_EQ(memo.Lines().Slice(0, c.count + 2), AllLines(memo)) << c.text;
+        EXPECT_EQ(memo.Lines().Slice(1, 2), AllLines(memo).mid(1, 2)) << c.text;
     }
     memo.Lines().SetText(QStringLiteral("a\nb\rc"));
     EXPECT_EQ(memo.Lines().Text(), QStringLiteral("a\r\nb\r\nc"));
@@ -158,4 +172,241 @@ TEST(Memo, WrapsWithoutAHorizontalBarAndAlwaysShowsTheVerticalOne) {
     EXPECT_EQ(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// The memo breaks lines only at CR LF, CR and LF: the Unicode line and paragraph separators of a
+// written text stay characters of their line, and so does every other character, whatever the
+// memo does inside with the lines it is given.
+TEST(MemoLines, UnicodeSeparatorsStayCharactersOfTheirLine) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);
+    const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
+    const struct {
+        QString text;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("a") + ls + QStringLiteral("b"), {QStringLiteral("a") + ls + QStringLiteral("b")}},
+        {ps + QStringLiteral("x\r\n") + ls, {ps + QStringLiteral("x"), ls}},
+        {ls + ls + QStringLiteral("\r\n\r\n") + ps, {ls + ls, QString(), ps}},
+        // what the memo might show in their place is read as itself
+        {QStringLiteral("\u21B5\u00B6") + ls + QStringLiteral("\u2424\uFFFC"),
+         {QStringLiteral("\u21B5\u00B6") + ls + QStringLiteral("\u2424\uFFFC")}},
+    };
+    for (const auto& c : cases) {
+        memo.Lines().SetText(c.text);
+        EXPECT_EQ(AllLines(memo), c.lines) << qPrintable(c.text);
+        EXPECT_EQ(memo.Lines().Text(), c.text);
+
+        memo.Lines().Clear();
+        memo.Lines().Add(c.text);
+        memo.Lines().Add(c.text);
+        EXPECT_EQ(AllLines(memo), c.lines + c.lines);
+        EXPECT_EQ(memo.Lines().Text(), c.text + QStringLiteral("\r\n") + c.text + QStringLiteral("\r\n"));
+    }
+}
+
+TEST(MemoLines, AManyLinedEntryKeepsEveryLineAndCharacter) {
+    QWidget window;
+    TMemo memo(&window);
+    memo.resize(2000, 200);
+    QStringList lines = NumberedLines(1000);
+    lines[0] = QString();
+    lines[63] = QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b");
+    lines[64] = QString(QChar(QChar::ParagraphSeparator));
+    lines[500] = QString();
+    lines[999] = QString();
+    memo.Lines().Add(QStringLiteral("first"));
+    memo.Lines().Add(lines.join(QStringLiteral("\r\n")));
+    memo.Lines().Add(QStringLiteral("last"));
+
+    EXPECT_EQ(memo.Lines().Count(), 1002);
+    EXPECT_EQ(AllLines(memo), QStringList{QStringLiteral("first")} + lines + QStringList{QStringLiteral("last")});
+    EXPECT_EQ(memo.Lines().Text(),
+              QStringLiteral("first\r\n") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nlast\r\n"));
+}
+
+// A memo that is shown lays the entry out as its lines, wrapped rows included, and its scroll bar
+// reaches the last line, where the caret is; a narrower memo still scrolls through every line.
+TEST(MemoLines, AShownMemoScrollsThroughAManyLinedEntryToItsEnd) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QStringList lines = NumberedLines(2000);
+    lines[1500] = kLongLine;
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    QApplication::processEvents();
+    QScrollBar* bar = memo->verticalScrollBar();
+    EXPECT_GE(bar->maximum(), 1980);
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_TRUE(memo->textCursor().atEnd());
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
+
+    form.resize(220, 200);  // a new wrapping width lays the text out anew
+    QApplication::processEvents();
+    EXPECT_GE(bar->maximum(), 1980);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QApplication::processEvents();
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).block().text().left(6), QStringLiteral("line 0"));
+
+    QStringList shown = RowsOnScreen(*memo);
+    QStringList read = AllLines(*memo);
+    EXPECT_GT(read.size(), 2001);  // the long line wraps
+    shown.removeLast();            // the empty row after the final break
+    // every block is laid out once the memo has shown it: scroll through
+    for (int value = 0; value <= bar->maximum(); value += 10) {
+        bar->setValue(value);
+        memo->repaint();
+    }
+    shown = RowsOnScreen(*memo);
+    shown.removeLast();
+    EXPECT_EQ(read, shown);
+}
+
+TEST(MemoLines, TheCaretFollowsAnAddedLineAlsoWhenTheMemoIsHidden) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    memo->Lines().Add(NumberedLines(500).join(QStringLiteral("\r\n")));
+    EXPECT_TRUE(memo->textCursor().atEnd());
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::processEvents();
+    QScrollBar* bar = memo->verticalScrollBar();
+    EXPECT_GE(bar->maximum(), 480);
+    EXPECT_GE(bar->value(), bar->maximum() - 1);
+    EXPECT_TRUE(memo->viewport()->rect().contains(memo->cursorRect()));
+}
+
+// Lines that fit, nearly fit or just do not: at every width the lines read are the rows shown.
+TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QStringList lines = {
+        QStringLiteral("61109010140000071219812874"),
+        QStringLiteral("  \"name\": \"ŻÓŁW USŁUGI KSIĘGOWE\","),
+        QStringLiteral("WAVE AVE TYPO LTD. Wąwóz"),
+        QStringLiteral("\"registrationLegalDate\": \"2001-01-01\","),
+        QStringLiteral("ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK"),
+    };
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    for (int width = 120; width <= 360; width += 3) {
+        form.resize(width, 300);
+        QApplication::processEvents();
+        QStringList shown = RowsOnScreen(*memo);
+        shown.removeLast();  // the empty row after the final break
+        EXPECT_EQ(AllLines(*memo), shown) << width;
+    }
+}
+
+// What the user types into a written text reads as the lines it makes, wherever it is typed.
+TEST(MemoLines, TypingIntoAWrittenTextMakesTheLinesShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    form.resize(300, 200);
+    zv::test::ShowActive(form);
+    memo->Lines().Add(NumberedLines(100).join(QStringLiteral("\r\n")));
+
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    for (int i = 0; i < 10; ++i) cursor.movePosition(QTextCursor::Down);
+    cursor.movePosition(QTextCursor::EndOfLine);
+    memo->setTextCursor(cursor);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("b"));
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Backspace);  // "line 11" loses its last digit
+
+    QStringList expected = NumberedLines(100);
+    expected[10] += QStringLiteral("a");
+    expected.insert(11, QStringLiteral("b"));
+    expected[12] = QStringLiteral("line 1");
+    EXPECT_EQ(AllLines(*memo), expected);
+    EXPECT_EQ(memo->Lines().Text(), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    memo->Lines().Add(QStringLiteral("next"));
+    EXPECT_EQ(AllLines(*memo), expected + QStringList{QStringLiteral("next")});
+}
+
+// Lines the program adds are not the user's to undo (the original control adds them so); what the
+// user typed still is.
+TEST(MemoLines, UndoLeavesTheAddedLines) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    zv::test::ShowActive(form);
+    memo->setFocus();
+    memo->Lines().Add(QStringLiteral("Szukamy wg NIP:"));
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    memo->Lines().Add(QStringLiteral("Json.response:"));
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    for (int i = 0; i < 5; ++i) QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(AllLines(*memo), (QStringList{QStringLiteral("Szukamy wg NIP:"), QStringLiteral("typed"),
+                                            QStringLiteral("Json.response:")}));
+}
+
+// A window resized while never shown, and a neighbour hidden: the memo on a page not in front reads
+// its lines at its new width, the same rows the page shows later at that size.
+TEST(MemoLines, AHiddenWindowResizedBetweenReadsReadsAtItsNewWidth) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* pages = new TPageControl(&form);
+    layout->addWidget(pages);
+    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
+    auto* back = new TTabSheet(pages, QStringLiteral("Szukanie wg list ..."));
+    auto* pageLayout = new QHBoxLayout(back);
+    auto* memo = new TMemo(back);
+    auto* beside = new TMemo(back);
+    pageLayout->addWidget(memo);
+    pageLayout->addWidget(beside);
+    pages->setCurrentWidget(front);
+    memo->Lines().SetText(kLongLine + QStringLiteral("\r\n") + kLongLine);
+
+    form.resize(1000, 240);
+    const int wide = memo->Lines().Count();
+    beside->hide();  // the memo takes the whole row
+    EXPECT_LT(memo->Lines().Count(), wide);
+    form.resize(250, 240);
+    const QStringList narrow = AllLines(*memo);
+    EXPECT_GT(narrow.size(), wide);
+
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    pages->setCurrentWidget(back);
+    QApplication::processEvents();
+    EXPECT_EQ(narrow, RowsOnScreen(*memo));
+}
+
+// Copying from the memo gives its lines, one per line, as the user sees them.
+TEST(MemoLines, CopyGivesTheLinesAsShown) {
+    TForm form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    zv::test::ShowActive(form);
+    memo->setFocus();
+    QStringList lines = NumberedLines(150);
+    lines[70] = QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b");
+    memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    lines[70] = QStringLiteral("a\u21B5b");  // shown so: a line break here would make two lines
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
 }
