@@ -10,6 +10,7 @@ packages=(
   libboost-json1.81-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 openssl ca-certificates
+  clang-format git
   xvfb xauth xdg-utils
   openbox xdotool
   fonts-dejavu-core fonts-liberation2
