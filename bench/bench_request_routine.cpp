@@ -696,7 +696,8 @@ int Profile(FakeRegister& server, const QString& what) {
         server.SetDefault(FakeReply::Json(200, RealNipReply()));
         SearchWindow window(server.BaseUrl());
         std::vector<double> times;
-        for (int i = 1; i <= 3000; ++i) {
+        const int clicks = qEnvironmentVariableIntValue("ZV_CLICKS");
+        for (int i = 1; i <= (clicks ? clicks : 3000); ++i) {
             times.push_back(MillisecondsOf([&] { window.Search(); }));
             if (i % 250 == 0) {
                 std::printf("clicks %4d-%4d: median %.3f ms\n", i - 249, i, Median(times));
@@ -754,6 +755,25 @@ int Profile(FakeRegister& server, const QString& what) {
         }
         std::printf("Add to a memo of 20000+ lines %.4f ms, to one of < 100 lines %.4f ms\n", Median(b), Median(sm));
         return 0;
+    }
+    if (what == QStringLiteral("get")) {  // the client's GET against the bare one, real NIP reply
+        server.SetDefault(FakeReply::Json(200, RealNipReply()));
+        zv::net::TElHTTPSClient client;
+        QByteArray body;
+        client.OnData = [&body](zv::net::TElHTTPSClient*, const char* data, int size) { body.append(data, size); };
+        BareGet bare(address);
+        std::vector<double> own, plain;
+        for (int i = 0, n = qEnvironmentVariableIntValue("ZV_GETS"); i < (n ? n : 3000); ++i) {
+            own.push_back(MillisecondsOf([&] {
+                body.clear();
+                if (client.Get(address) != 200) ++failures;
+            }));
+            plain.push_back(MillisecondsOf([&] {
+                if (bare.Get() < 0) ++failures;
+            }));
+        }
+        std::printf("GET: ElHTTPSClient %.3f ms, bare libcurl %.3f ms\n", Median(own), Median(plain));
+        return failures ? 1 : 0;
     }
     if (what == QStringLiteral("host")) {
         LookUpInALoop(server, address, RealNipReply(), 300);
