@@ -3,6 +3,7 @@
 
 #include "form/WindowText.h"
 #include "json/EElJsonError.h"
+#include "json/JsonWriter.h"
 #include "json/TElJsonObject.h"
 #include "net/RequestAddress.h"
 #include "net/TElHTTPSClient.h"
@@ -178,7 +179,10 @@ void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
         reply.SetText(body);
         const qsizetype prettyLimit = kPrettyReplyFactor * body.size() + kPrettyReplyAllowance;
         body = QString();  // the parsed reply holds its own copy of every value
-        DopiszTrace(reply.Write(u' ', 2, prettyLimit));
+        // Written into the trace as it is printed: a large reply's text is never held twice.
+        MemoTrace->Lines().Add([&reply, prettyLimit](const ui::TMemoLines::Piece& piece) {
+            json::JsonWriter(u' ', 2, prettyLimit).Write(reply, piece);
+        });
         ReadReply(reply, status, Mode);
     } catch (const json::EElJsonLimitError&) {
         throw;  // a reply too large to hold is no answer to read: the request fails, as a failed GET does
