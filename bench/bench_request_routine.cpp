@@ -7,6 +7,7 @@
 // Memory is measured in child processes of this program, so that earlier work cannot hide growth.
 #include "form/RekordWymiany.h"
 #include "form/Unit_Zentrovaks.h"
+#include "json/JsonWriter.h"
 #include "json/TElJsonObject.h"
 #include "net/TElHTTPSClient.h"
 #include "tests/support/FakeRegister.h"
@@ -420,14 +421,16 @@ int MemoryStepsChild(const QString& url) {
         body.clear();
         if (client.Get(url) != 200) ++failures;
         afterStep();
-        const QString text = StrictUtf8(body);
+        QString text = StrictUtf8(body);
+        body.clear();  // the routine lets the bytes go once decoded
         afterStep();
         zv::json::TElJsonObject reply;
         reply.SetText(text);
+        text = QString();  // and the decoded text once parsed
         afterStep();
-        const QString pretty = reply.Write(u' ', 2);
-        afterStep();
-        window.Form().MemoTrace->Lines().Add(pretty);
+        window.Form().MemoTrace->Lines().Add([&reply](const zv::ui::TMemoLines::Piece& piece) {
+            zv::json::JsonWriter(u' ', 2).Write(reply, piece);
+        });
         afterStep();
     };
     steps(warm, [] {});
@@ -472,14 +475,14 @@ Memory HugeSearchMemory(FakeRegister& server) {
 
 void PrintMemorySteps(FakeRegister& server, const QString& address) {
     const auto steps = ChildFigures(server, {QStringLiteral("--memory-steps"), address});
-    const char* names[] = {"GET (ElHTTPSClient)", "UTF-8 decode", "parse (SetText)", "pretty print (Write)",
-                           "add to the trace"};
+    const char* names[] = {"GET (ElHTTPSClient)", "UTF-8 decode", "parse (SetText)",
+                           "pretty print into the trace"};
     if (!steps || steps->size() != static_cast<qsizetype>(std::size(names))) return;
-    std::printf("\nPeak memory of a 10 MB search, step by step (all kept alive as in the routine; peak growth after each):\n");
+    std::printf("\nPeak memory of a 10 MB search, step by step (kept alive or let go as in the routine; peak growth after each):\n");
     double previous = 0;
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const double megabytes = steps->at(static_cast<qsizetype>(i)).toDouble() / 1024.0;
-        std::printf("  %-24s %8.1f MB  (+%.1f MB)\n", names[i], megabytes, megabytes - previous);
+        std::printf("  %-28s %8.1f MB  (+%.1f MB)\n", names[i], megabytes, megabytes - previous);
         previous = megabytes;
     }
 }
@@ -696,7 +699,8 @@ int Profile(FakeRegister& server, const QString& what) {
         server.SetDefault(FakeReply::Json(200, RealNipReply()));
         SearchWindow window(server.BaseUrl());
         std::vector<double> times;
-        for (int i = 1; i <= 3000; ++i) {
+        const int clicks = qEnvironmentVariableIntValue("ZV_CLICKS");
+        for (int i = 1; i <= (clicks ? clicks : 3000); ++i) {
             times.push_back(MillisecondsOf([&] { window.Search(); }));
             if (i % 250 == 0) {
                 std::printf("clicks %4d-%4d: median %.3f ms\n", i - 249, i, Median(times));
@@ -754,6 +758,25 @@ int Profile(FakeRegister& server, const QString& what) {
         }
         std::printf("Add to a memo of 20000+ lines %.4f ms, to one of < 100 lines %.4f ms\n", Median(b), Median(sm));
         return 0;
+    }
+    if (what == QStringLiteral("get")) {  // the client's GET against the bare one, real NIP reply
+        server.SetDefault(FakeReply::Json(200, RealNipReply()));
+        zv::net::TElHTTPSClient client;
+        QByteArray body;
+        client.OnData = [&body](zv::net::TElHTTPSClient*, const char* data, int size) { body.append(data, size); };
+        BareGet bare(address);
+        std::vector<double> own, plain;
+        for (int i = 0, n = qEnvironmentVariableIntValue("ZV_GETS"); i < (n ? n : 3000); ++i) {
+            own.push_back(MillisecondsOf([&] {
+                body.clear();
+                if (client.Get(address) != 200) ++failures;
+            }));
+            plain.push_back(MillisecondsOf([&] {
+                if (bare.Get() < 0) ++failures;
+            }));
+        }
+        std::printf("GET: ElHTTPSClient %.3f ms, bare libcurl %.3f ms\n", Median(own), Median(plain));
+        return failures ? 1 : 0;
     }
     if (what == QStringLiteral("host")) {
         LookUpInALoop(server, address, RealNipReply(), 300);

@@ -3,6 +3,7 @@
 
 #include "form/WindowText.h"
 #include "json/EElJsonError.h"
+#include "json/JsonWriter.h"
 #include "json/TElJsonObject.h"
 #include "net/RequestAddress.h"
 #include "net/TElHTTPSClient.h"
@@ -142,8 +143,8 @@ QString TForm_Zentrovaks::ListPath(const ui::TMemo& list, const QString& traceLi
         DopiszTrace(capLine);
         count = kMaxListItems;
     }
-    QStringList items;
-    for (int i = 0; i < count; ++i) items.append(TylkoCyfry(list.Lines()[i]));
+    QStringList items = list.Lines().Slice(0, count);  // laid out once for all of them
+    for (QString& item : items) item = TylkoCyfry(item);
     return pathPiece + items.join(u',');
 }
 
@@ -170,11 +171,18 @@ void TForm_Zentrovaks::Exchange(const QString& address, std::uint8_t Mode) {
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory(address);
     }
+    // The bytes are read: only the stream itself must live until the release.
+    HST->clear();
     DopiszTrace(text::JsonHeading);
     try {
         json::TElJsonObject reply;
         reply.SetText(body);
-        DopiszTrace(reply.Write(u' ', 2, kPrettyReplyFactor * body.size() + kPrettyReplyAllowance));
+        const qsizetype prettyLimit = kPrettyReplyFactor * body.size() + kPrettyReplyAllowance;
+        body = QString();  // the parsed reply holds its own copy of every value
+        // Written into the trace as it is printed: a large reply's text is never held twice.
+        MemoTrace->Lines().Add([&reply, prettyLimit](const ui::TMemoLines::Piece& piece) {
+            json::JsonWriter(u' ', 2, prettyLimit).Write(reply, piece);
+        });
         ReadReply(reply, status, Mode);
     } catch (const json::EElJsonLimitError&) {
         throw;  // a reply too large to hold is no answer to read: the request fails, as a failed GET does

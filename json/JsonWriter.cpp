@@ -29,11 +29,17 @@ JsonWriter::JsonWriter(QChar indentChar, int indentCount, qsizetype maxLength)
       indentCount_(std::max(indentCount, 0)),
       maxLength_(std::clamp<qsizetype>(maxLength, 0, no_limit)) {}
 
-QString JsonWriter::Write(const TElJsonEntity& entity) {
+void JsonWriter::Start(const Sink* sink) {
     out_ = QString();
     data_ = nullptr;
     room_ = 0;
     size_ = 0;
+    sink_ = sink;
+    handedOn_ = 0;
+}
+
+QString JsonWriter::Write(const TElJsonEntity& entity) {
+    Start(nullptr);
     WriteEntity(entity, 0);
     if (Full()) {
         CutAtTheLimit();
@@ -42,6 +48,18 @@ QString JsonWriter::Write(const TElJsonEntity& entity) {
     }
     out_.squeeze();
     return std::move(out_);
+}
+
+void JsonWriter::Write(const TElJsonEntity& entity, const Sink& sink) {
+    Start(&sink);
+    WriteEntity(entity, 0);
+    if (Full()) {
+        CutAtTheLimit();
+    } else {
+        out_.truncate(size_);
+    }
+    if (!out_.isEmpty()) sink(out_);
+    out_ = QString();
 }
 
 void JsonWriter::WriteEntity(const TElJsonEntity& entity, int level) {
@@ -126,15 +144,29 @@ void JsonWriter::NewLine(int level) {
 }
 
 void JsonWriter::CutAtTheLimit() {
-    qsizetype kept = maxLength_;
-    if (kept > 0 && QChar::isHighSurrogate(out_.at(kept - 1).unicode())) --kept;
-    out_.truncate(kept);
+    qsizetype kept = maxLength_;  // the character before the limit is never handed on: see HandOn
+    if (kept > 0 && QChar::isHighSurrogate(out_.at(kept - 1 - handedOn_).unicode())) --kept;
+    out_.truncate(kept - handedOn_);
     out_ += QStringLiteral("\r\n(pretty-printed text cut after %1 characters)").arg(kept);
 }
 
+// Gives the sink what is written so far, up to the character before the limit (a cut may still
+// fall there); false when there is nothing it may have.
+bool JsonWriter::HandOn() {
+    const qsizetype given = std::min(size_, maxLength_ - 1 - handedOn_);
+    if (given <= 0) return false;
+    (*sink_)(QStringView(data_, given));
+    std::memmove(data_, data_ + given, static_cast<std::size_t>(size_ - given) * sizeof(char16_t));
+    size_ -= given;
+    handedOn_ += given;
+    return true;
+}
+
 void JsonWriter::Grow(qsizetype count) {
+    // Handed on in pieces, the room stays about one piece large.
+    if (sink_ != nullptr && room_ >= kPieceSize && HandOn() && room_ - size_ >= count) return;
     // Doubling, but never far beyond the limit: writing stops soon after it.
-    const qsizetype doubled = std::max<qsizetype>(2 * room_, 4096);
+    const qsizetype doubled = std::max<qsizetype>(2 * room_, sink_ != nullptr ? kPieceSize : 4096);
     out_.resize(std::max(size_ + count, std::min(doubled, maxLength_ + 4096)));
     room_ = out_.size();
     data_ = reinterpret_cast<char16_t*>(out_.data());

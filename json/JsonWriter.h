@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <limits>
 
 namespace zv::json {
@@ -31,6 +32,11 @@ public:
     JsonWriter(QChar indentChar, int indentCount, qsizetype maxLength = no_limit);
 
     QString Write(const TElJsonEntity& entity);
+    // The same text, handed to sink in pieces of about kPieceSize characters, in order, so that
+    // it never needs to be held whole.
+    using Sink = std::function<void(QStringView piece)>;
+    static constexpr qsizetype kPieceSize = 64 * 1024;
+    void Write(const TElJsonEntity& entity, const Sink& sink);
 
 private:
     void WriteEntity(const TElJsonEntity& entity, int level);
@@ -41,13 +47,15 @@ private:
     void NewLine(int level);
     void CutAtTheLimit();
 
-    bool Full() const { return size_ > maxLength_; }
+    void Start(const Sink* sink);
+    bool Full() const { return handedOn_ + size_ > maxLength_; }
     // Room for count more characters at the end of the text written so far.
     char16_t* Room(qsizetype count) {
         if (room_ - size_ < count) Grow(count);
         return data_ + size_;
     }
     void Grow(qsizetype count);
+    bool HandOn();
     void Append(QStringView text);
     void Append(char16_t c);
 
@@ -58,6 +66,8 @@ private:
     char16_t* data_ = nullptr;
     qsizetype room_ = 0;
     qsizetype size_ = 0;
+    const Sink* sink_ = nullptr;
+    qsizetype handedOn_ = 0;  // characters already given to sink_, before out_
 };
 
 }  // namespace zv::json

@@ -58,8 +58,8 @@ private:
     void StartTransfer(const RequestAddress& address, bool mayFollow);
     [[noreturn]] void Fail(CURLcode code, const RequestAddress& address);
     void MarkProgress() { lastProgress = Clock::now(); }
-    void MarkReceivedBytes();
-    bool Stalled() const;
+    void MarkReceivedBytes(Clock::time_point now);
+    bool Stalled(Clock::time_point now) const;
     bool HeaderLine(QByteArrayView line);
     void HeadComplete();
     bool Receive(QByteArrayView raw);
@@ -206,8 +206,8 @@ void TElHTTPSClient::Session::Fail(CURLcode code, const RequestAddress& address)
     throw ToError(failure);
 }
 
-bool TElHTTPSClient::Session::Stalled() const {
-    return timeoutMs > 0 && Clock::now() - lastProgress > std::chrono::milliseconds(timeoutMs);
+bool TElHTTPSClient::Session::Stalled(Clock::time_point now) const {
+    return timeoutMs > 0 && now - lastProgress > std::chrono::milliseconds(timeoutMs);
 }
 
 // False stops the transfer.
@@ -322,23 +322,26 @@ int TElHTTPSClient::Session::OnSocketClosing(void* self, curl_socket_t socket) {
     return CloseSocket(socket);
 }
 
-void TElHTTPSClient::Session::MarkReceivedBytes() {
+void TElHTTPSClient::Session::MarkReceivedBytes(Clock::time_point now) {
     const auto since = sockets.SinceLastReceived();
     if (!since) return;
-    const Clock::time_point received = Clock::now() - *since;
+    const Clock::time_point received = now - *since;
     if (received > lastProgress) lastProgress = received;
 }
 
 int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t,
                                         curl_off_t uploaded) {
     auto& session = *static_cast<Session*>(self);
+    const Clock::time_point now = Clock::now();
     if (downloaded != session.lastDownloaded || uploaded != session.lastUploaded) {
         session.lastDownloaded = downloaded;
         session.lastUploaded = uploaded;
-        session.MarkProgress();
+        session.lastProgress = now;
     }
-    session.MarkReceivedBytes();
-    session.found.TimedOut = session.Stalled();
+    // The socket is asked only when the whole lines and blocks seen so far look like a stall: the
+    // bytes it counts can only make the last progress later. libcurl calls here several times a GET.
+    if (session.Stalled(now)) session.MarkReceivedBytes(now);
+    session.found.TimedOut = session.Stalled(now);
     return session.found.TimedOut ? 1 : 0;
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -130,29 +131,60 @@ private:
     QTextCharFormat standInFormat_;
 };
 
-// Hands writer each line of text, parted at CR LF, CR and LF; finalBreak: the last one ends with a break too.
-void WriteLines(QStringView text, bool finalBreak, ParagraphWriter& writer) {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    bool separators = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if (unit > u'\r' && unit < kLineBreak) continue;  // nearly every character
-        if (IsSeparator(unit)) separators = true;
-        if (!IsLineBreak(unit)) continue;
-        writer.BrokenLine(text.sliced(start, i - start), separators);
-        if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
-        start = i + 1;
-        separators = false;
+// Hands the writer each line of a text that comes in pieces, parted at CR LF, CR and LF, as the
+// whole text would be parted: a line or a CR LF may span pieces.
+class LineSplitter {
+public:
+    explicit LineSplitter(ParagraphWriter& writer) : writer_(writer) {}
+
+    void Feed(QStringView piece) {
+        const char16_t* units = piece.utf16();
+        const qsizetype size = piece.size();
+        qsizetype start = 0;
+        if (afterCr_ && size > 0) {
+            afterCr_ = false;
+            if (units[0] == u'\n') start = 1;
+        }
+        for (qsizetype i = start; i < size; ++i) {
+            const char16_t unit = units[i];
+            if (unit > u'\r' && unit < kLineBreak) continue;  // nearly every character
+            if (IsSeparator(unit)) separators_ = true;
+            if (!IsLineBreak(unit)) continue;
+            BrokenLine(piece.sliced(start, i - start));
+            if (unit == u'\r' && i + 1 == size) afterCr_ = true;
+            if (unit == u'\r' && i + 1 < size && units[i + 1] == u'\n') ++i;
+            start = i + 1;
+        }
+        rest_ += piece.sliced(start);
     }
-    if (finalBreak) {
-        writer.BrokenLine(text.sliced(start), separators);
-        writer.LastLine({}, false);
-    } else {
-        writer.LastLine(text.sliced(start), separators);
+
+    // finalBreak: the last line ends with a break too.
+    void End(bool finalBreak) {
+        if (finalBreak) {
+            writer_.BrokenLine(rest_, separators_);
+            writer_.LastLine({}, false);
+        } else {
+            writer_.LastLine(rest_, separators_);
+        }
     }
-}
+
+private:
+    void BrokenLine(QStringView tail) {
+        if (rest_.isEmpty()) {
+            writer_.BrokenLine(tail, separators_);
+        } else {
+            rest_ += tail;
+            writer_.BrokenLine(rest_, separators_);
+            rest_.resize(0);
+        }
+        separators_ = false;
+    }
+
+    ParagraphWriter& writer_;
+    QString rest_;  // the line begun in earlier pieces
+    bool separators_ = false;
+    bool afterCr_ = false;  // the last piece ended with CR: an LF first in the next belongs to it
+};
 
 }  // namespace
 
@@ -176,8 +208,13 @@ QStringList TMemoLines::Slice(int first, int count) const {
 }
 
 void TMemoLines::Add(const QString& text) {
-    memo_.Write(text, true);
+    memo_.Write([&text](const Piece& piece) { piece(text); }, true);
     memo_.CaretToEnd();  // the caret follows the added line, as in the original control
+}
+
+void TMemoLines::Add(const std::function<void(const Piece& piece)>& write) {
+    memo_.Write(write, true);
+    memo_.CaretToEnd();
 }
 
 void TMemoLines::Clear() {
@@ -198,7 +235,7 @@ QString TMemoLines::Text() const {
 
 void TMemoLines::SetText(const QString& text) {
     Clear();
-    memo_.Write(text, false);
+    memo_.Write([&text](const Piece& piece) { piece(text); }, false);
     memo_.moveCursor(QTextCursor::Start);
 }
 
@@ -223,7 +260,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-void TMemo::Write(QStringView text, bool finalBreak) {
+void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak) {
     QTextDocument& document = *this->document();
     const QScopedValueRollback writing(writing_, true);
     // Text written by the program is not the user's to undo, and the undo record would keep it twice.
@@ -231,6 +268,11 @@ void TMemo::Write(QStringView text, bool finalBreak) {
     document.setUndoRedoEnabled(false);
     QTextCursor cursor(&document);
     cursor.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
+    // A failing writer leaves what it wrote, and the document as usable as before.
+    const auto finish = qScopeGuard([&] {
+        cursor.endEditBlock();
+        document.setUndoRedoEnabled(undo);
+    });
     cursor.movePosition(QTextCursor::End);
     const QString last = document.lastBlock().text();
     int linesBefore = 0;
@@ -240,10 +282,10 @@ void TMemo::Write(QStringView text, bool finalBreak) {
         linesBefore = static_cast<int>(last.count(QChar(kLineBreak)));
     }
     ParagraphWriter writer(cursor, linesBefore);
-    WriteLines(text, finalBreak, writer);
-    cursor.endEditBlock();
-    document.setUndoRedoEnabled(undo);
-    hasStandIns_ = hasStandIns_ || writer.WroteStandIns();
+    const auto standIns = qScopeGuard([&] { hasStandIns_ = hasStandIns_ || writer.WroteStandIns(); });
+    LineSplitter lines(writer);
+    write([&lines](QStringView piece) { lines.Feed(piece); });
+    lines.End(finalBreak);
 }
 
 QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) const {

@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QStringView>
 
+#include <functional>
+
 namespace zv::ui {
 
 class TMemo;
@@ -26,6 +28,10 @@ public:
     // with a break); text with line breaks (CR LF, CR or LF) becomes several lines. Any other
     // character, a Unicode line or paragraph separator too, stays a character of its line.
     void Add(const QString& text);
+    // The same for a text that write hands to its argument in pieces, in order: the lines are the
+    // same as those of the pieces joined, which are never held whole.
+    using Piece = std::function<void(QStringView piece)>;
+    void Add(const std::function<void(const Piece& piece)>& write);
     void Clear();
     // The memo's whole text, CR LF between lines (wrapping adds no breaks).
     QString Text() const;
@@ -68,8 +74,9 @@ protected:
 private:
     friend class TMemoLines;
 
-    // Writes text at the end as lines (see TMemoLines::Add); finalBreak: a line break after it too.
-    void Write(QStringView text, bool finalBreak);
+    // Writes the text that write hands its argument piece by piece at the end as lines (see
+    // TMemoLines::Add); finalBreak: a line break after it too.
+    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak);
     // A paragraph's text as read: stand-ins as the characters they stand for, and each separator
     // between its lines as lineBreak.
     QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;

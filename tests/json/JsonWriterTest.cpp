@@ -1,6 +1,8 @@
 // The pretty-printed reply of the trace.
 #include "JsonTestSupport.h"
 
+#include "json/JsonWriter.h"
+
 #include <gtest/gtest.h>
 
 namespace zv::json::test {
@@ -65,6 +67,30 @@ TEST(JsonWriter, CutNeverSplitsASurrogatePair) {
     const qsizetype pairStart = whole.indexOf(u"😀"_s);
     EXPECT_EQ(reply->Write(u' ', 2, pairStart + 1), whole.left(pairStart) + CutLine(pairStart));
     EXPECT_EQ(reply->Write(u' ', 2, pairStart + 2), whole.left(pairStart + 2) + CutLine(pairStart + 2));
+}
+
+// Written in pieces, the text is the same, also when the limit or a surrogate pair falls at a
+// piece's end; no piece holds much more than one piece's size.
+TEST(JsonWriter, InPiecesGivesTheSameText) {
+    auto reply = Parse(u"{\"a\":["_s + u"\"ab😀\","_s.repeated(20000) + u"0]}"_s);
+    const QString whole = reply->Write(u' ', 2);
+    std::vector<qsizetype> limits{JsonWriter::no_limit, whole.size(), whole.size() - 1, 0, 1,
+                                  JsonWriter::kPieceSize - 1, JsonWriter::kPieceSize, JsonWriter::kPieceSize + 1};
+    for (qsizetype piece = 1; piece <= 3; ++piece) {
+        const qsizetype pair = whole.indexOf(u"😀"_s, piece * JsonWriter::kPieceSize - 2);
+        limits.insert(limits.end(), {pair, pair + 1, pair + 2});
+    }
+    for (const qsizetype limit : limits) {
+        SCOPED_TRACE(limit);
+        QString joined;
+        qsizetype largest = 0;
+        JsonWriter(u' ', 2, limit).Write(*reply, [&](QStringView piece) {
+            joined += piece;
+            largest = std::max(largest, piece.size());
+        });
+        EXPECT_EQ(joined, reply->Write(u' ', 2, limit));
+        EXPECT_LE(largest, JsonWriter::kPieceSize + 64);
+    }
 }
 
 TEST(JsonWriter, DeepNestingStopsAtTheLimit) {

@@ -206,6 +206,42 @@ TEST(MemoLines, UnicodeSeparatorsStayCharactersOfTheirLine) {
     }
 }
 
+// An entry added in pieces reads exactly as the same entry added whole, wherever the pieces part
+// it: inside a CR LF, beside a separator, into empty pieces.
+TEST(MemoLines, AnEntryInPiecesReadsAsTheWholeEntry) {
+    QWidget window;
+    TMemo whole(&window), inPieces(&window);
+    whole.resize(2000, 200);
+    inPieces.resize(2000, 200);
+    const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
+    const QString texts[] = {
+        QStringLiteral("ab\r\ncd\r\n"), QStringLiteral("a\rb\nc\r\r\n\n"), QStringLiteral("x\r"),
+        QStringLiteral("\r\n"), ls + QStringLiteral("a\r\n") + ps + QStringLiteral("b") + ls, QString(),
+        NumberedLines(150).join(QStringLiteral("\r\n")),
+    };
+    for (const QString& text : texts) {
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            for (const qsizetype second : {cut, std::min(text.size(), cut + 1), text.size()}) {
+                whole.Lines().Clear();
+                inPieces.Lines().Clear();
+                whole.Lines().Add(QStringLiteral("before"));
+                inPieces.Lines().Add(QStringLiteral("before"));
+                whole.Lines().Add(text);
+                inPieces.Lines().Add([&](const TMemoLines::Piece& piece) {
+                    piece(QStringView(text).first(cut));
+                    piece(QStringView(text).sliced(cut, second - cut));
+                    piece(QStringView(text).sliced(second));
+                });
+                whole.Lines().Add(QStringLiteral("after"));
+                inPieces.Lines().Add(QStringLiteral("after"));
+                ASSERT_EQ(AllLines(inPieces), AllLines(whole)) << qPrintable(text) << cut << ' ' << second;
+                ASSERT_EQ(inPieces.Lines().Text(), whole.Lines().Text()) << qPrintable(text) << cut;
+                ASSERT_EQ(inPieces.document()->blockCount(), whole.document()->blockCount());
+            }
+        }
+    }
+}
+
 TEST(MemoLines, AManyLinedEntryKeepsEveryLineAndCharacter) {
     QWidget window;
     TMemo memo(&window);
