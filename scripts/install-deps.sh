@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 openssl ca-certificates
   xvfb xauth xdg-utils
+  openbox xdotool wmctrl x11-utils
   fonts-dejavu-core fonts-liberation2
   locales
 )

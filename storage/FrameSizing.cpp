@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -23,7 +24,17 @@ QSize TFrameSizing::MinClientSize(QSize minFrameSize, const QMargins& frame) {
 
 void TFrameSizing::ExpectFrameSize(QSize frameSize, const QMargins& frame) {
     pendingFrameSize_ = frameSize;
+    pendingClientSize_.reset();
     pendingMargins_ = frame;
+}
+
+QMargins TFrameSizing::NormalFrameMargins() const {
+    if (InNormalState() || !normalMargins_) return FrameMargins(window_);
+    return *normalMargins_;
+}
+
+bool TFrameSizing::InNormalState() const {
+    return (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) == 0;
 }
 
 bool TFrameSizing::eventFilter(QObject* watched, QEvent* event) {
@@ -32,10 +43,22 @@ bool TFrameSizing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::PlatformSurface:
-        if (watched == &window_) Update();
+    case QEvent::WindowStateChange:
+        if (watched == &window_) {
+            WatchWindowHandle();
+            Update();
+        }
+        break;
+    case QEvent::Expose:
+        // The frame is known once the window is on screen, and not every window manager moves
+        // the client area (which would bring a Move) when it puts the frame around it.
+        if (watched == watchedHandle_) Update();
         break;
     case QEvent::Hide:
-        pendingFrameSize_.reset();
+        if (watched == &window_) {
+            pendingFrameSize_.reset();
+            pendingClientSize_.reset();
+        }
         break;
     default:
         break;
@@ -43,16 +66,35 @@ bool TFrameSizing::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void TFrameSizing::WatchWindowHandle() {
+    QWindow* handle = window_.windowHandle();
+    if (handle == nullptr || handle == watchedHandle_) return;
+    watchedHandle_ = handle;
+    handle->installEventFilter(this);
+}
+
 void TFrameSizing::Update() {
     const QMargins frame = FrameMargins(window_);
+    if (!frame.isNull() && InNormalState()) normalMargins_ = frame;
     const QSize minClient = MinClientSize(minFrameSize_, frame);
-    if (window_.minimumSize() != minClient) window_.setMinimumSize(minClient);
-    if (pendingFrameSize_ && frame != pendingMargins_) {
-        // The frame has become known after the restored size was applied: fit the frame, not the client.
-        const QSize frameSize = *pendingFrameSize_;
-        pendingFrameSize_.reset();
-        window_.resize(frameSize.shrunkBy(frame));
+    const bool frameJustKnown = frame != pendingMargins_;
+    if (!frameJustKnown && !pendingFrameSize_ && !pendingClientSize_ && frame.isNull() &&
+        !window_.size().expandedTo(minClient).isEmpty() && window_.size().expandedTo(minClient) != window_.size()) {
+        // The guess without a frame enlarges the window: its own size is what it keeps once the
+        // real frame makes the smallest size smaller.
+        pendingClientSize_ = window_.size();
+        pendingMargins_ = frame;
     }
+    if (window_.minimumSize() != minClient) window_.setMinimumSize(minClient);
+    if (!frameJustKnown) return;
+    if (pendingFrameSize_) {
+        // The restored size was the frame's: fit the frame, not the client.
+        window_.resize(pendingFrameSize_->shrunkBy(frame));
+    } else if (pendingClientSize_) {
+        window_.resize(*pendingClientSize_);  // within the smallest size of the real frame
+    }
+    pendingFrameSize_.reset();
+    pendingClientSize_.reset();
 }
 
 }  // namespace zv::storage

@@ -16,6 +16,14 @@ const QString kCount = QStringLiteral("Count");
 
 QString ListSection(const QString& section, const QString& key) { return section + u'\\' + key; }
 
+// The index of the last "Item" key of the list section; -1 when it has none.
+int HighestItemIndex(const TJvAppIniFileStorage& storage, const QString& listSection) {
+    int highest = -1;
+    for (const QString& key : storage.Keys(listSection))
+        if (const std::optional<int> index = ListItemIndex(key)) highest = std::max(highest, *index);
+    return highest;
+}
+
 }  // namespace
 
 QString ListItemKey(int index) { return QStringLiteral("Item") + QString::number(index); }
@@ -91,7 +99,8 @@ void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QS
     if (!storage.SectionExists(listSection)) return;
     ui::TMemoLines& lines = static_cast<ui::TMemo*>(control_.data())->Lines();
     lines.Clear();
-    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), kMaxListLines);
+    // A "Count" beyond the last stored item would only invent empty lines (a damaged one, millions).
+    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), HighestItemIndex(storage, listSection) + 1);
     for (int i = 0; i < count; ++i) lines.Add(storage.ReadString(listSection, ListItemKey(i), {}));
 }
 
@@ -106,10 +115,10 @@ void TStoredProperty::SaveLines(TJvAppIniFileStorage& storage, const QString& li
         oldCount = storage.ReadInteger(listSection, kCount, 0);
     } catch (const zv::EConvertError&) {
     }
-    for (const QString& key : storage.Keys(listSection)) {
+    storage.DeleteValues(listSection, [count, oldCount](const QString& key) {
         const std::optional<int> index = ListItemIndex(key);
-        if (index && *index >= count && *index < oldCount) storage.DeleteValue(listSection, key);
-    }
+        return index && *index >= count && *index < oldCount;
+    });
     storage.WriteInteger(listSection, kCount, count);
 }
 

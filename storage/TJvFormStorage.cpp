@@ -154,7 +154,8 @@ void TJvFormStorage::RestoreProperties() {
 }
 
 void TJvFormStorage::SavePlacement() {
-    const TWindowPlacement placement = TakePlacement(*form_);
+    const TWindowPlacement placement =
+        TakePlacement(*form_, frameSizing_ ? frameSizing_->NormalFrameMargins() : FrameMargins(*form_));
     const QString suffix = DesktopSizeSuffix();
     storage_.WriteInteger(section_, kFlags, placement.flags);
     storage_.WriteInteger(section_, kPixelsPerInch, CurrentPixelsPerInch());

@@ -46,10 +46,13 @@ int CurrentPixelsPerInch();
 // The frame's thickness around the client area; nothing until the window system has told it.
 QMargins FrameMargins(const QWidget& window);
 TWindowPlacement TakePlacement(const QWidget& window);
+// The same with the frame of the window's normal state, which differs from a maximised one's.
+TWindowPlacement TakePlacement(const QWidget& window, const QMargins& normalFrame);
 // The stored rectangle is usable: not empty across, and both its top-left and its bottom-right
 // pixel lie on a screen present now.
 bool FitsPresentScreens(const TPlacementRect& rect);
-// Moves the window's frame to rect and sizes it to rect (less the frame, when known).
+// Puts the window's frame at rect's top left and sizes it to rect (less the frame, when known; the
+// rest is put right by TFrameSizing once the frame is).
 void ApplyNormalRect(QWidget& window, const TPlacementRect& rect);
 
 }  // namespace zv::storage
