@@ -28,9 +28,12 @@ void TFrameSizing::ExpectFrameSize(QSize frameSize, const QMargins& frame) {
     pendingMargins_ = frame;
 }
 
-QMargins TFrameSizing::NormalFrameMargins() const {
-    if (InNormalState() || !normalMargins_) return FrameMargins(window_);
-    return *normalMargins_;
+QMargins TFrameSizing::NormalFrameMargins() const { return normalMargins_.value_or(FrameMargins(window_)); }
+
+QRect TFrameSizing::NormalFrameGeometry() const {
+    // Qt's own normal geometry is not kept when the window manager maximises the window.
+    const QRect client = InNormalState() || !normalClient_ ? NormalClientGeometry(window_) : *normalClient_;
+    return client.marginsAdded(NormalFrameMargins());
 }
 
 bool TFrameSizing::InNormalState() const {
@@ -75,8 +78,11 @@ void TFrameSizing::WatchWindowHandle() {
 
 void TFrameSizing::Update() {
     const QMargins frame = FrameMargins(window_);
-    if (!frame.isNull() && InNormalState()) normalMargins_ = frame;
-    const QSize minClient = MinClientSize(minFrameSize_, frame);
+    // The frame of the normal state is the first one reported (the window always starts in it);
+    // a maximised window's frame differs, and its geometry may come before its new state.
+    if (!frame.isNull() && !normalMargins_ && InNormalState()) normalMargins_ = frame;
+    if (InNormalState() && frame == NormalFrameMargins()) normalClient_ = window_.geometry();
+    const QSize minClient = MinClientSize(minFrameSize_, NormalFrameMargins());
     const bool frameJustKnown = frame != pendingMargins_;
     if (!frameJustKnown && !pendingFrameSize_ && !pendingClientSize_ && frame.isNull() &&
         !window_.size().expandedTo(minClient).isEmpty() && window_.size().expandedTo(minClient) != window_.size()) {

@@ -3,6 +3,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -33,8 +34,10 @@ public:
     void ExpectFrameSize(QSize frameSize, const QMargins& frame);
 
     // The frame's margins in the window's normal state (neither maximised nor minimised): the
-    // current ones when the window is in that state, else the last ones seen in it.
+    // first ones reported, the current ones until then.
     QMargins NormalFrameMargins() const;
+    // The frame rectangle of the window's normal state, also while it is maximised or minimised.
+    QRect NormalFrameGeometry() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +54,7 @@ private:
     std::optional<QSize> pendingClientSize_;
     QMargins pendingMargins_;
     std::optional<QMargins> normalMargins_;
+    std::optional<QRect> normalClient_;
 };
 
 }  // namespace zv::storage

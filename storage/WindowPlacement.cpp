@@ -48,12 +48,16 @@ QMargins FrameMargins(const QWidget& window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
-TWindowPlacement TakePlacement(const QWidget& window) { return TakePlacement(window, FrameMargins(window)); }
-
-TWindowPlacement TakePlacement(const QWidget& window, const QMargins& normalFrame) {
+QRect NormalClientGeometry(const QWidget& window) {
     // normalGeometry is the client rectangle the window returns to from maximised or minimised.
-    const QRect client = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    const QRect frame = client.marginsAdded(normalFrame);
+    return window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+}
+
+TWindowPlacement TakePlacement(const QWidget& window) {
+    return PlacementOf(NormalClientGeometry(window).marginsAdded(FrameMargins(window)));
+}
+
+TWindowPlacement PlacementOf(const QRect& frame) {
     TWindowPlacement placement;
     placement.normal = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     return placement;

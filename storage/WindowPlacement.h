@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
@@ -45,9 +46,11 @@ int CurrentPixelsPerInch();
 
 // The frame's thickness around the client area; nothing until the window system has told it.
 QMargins FrameMargins(const QWidget& window);
+// The client rectangle of the window's normal state, as Qt keeps it.
+QRect NormalClientGeometry(const QWidget& window);
 TWindowPlacement TakePlacement(const QWidget& window);
-// The same with the frame of the window's normal state, which differs from a maximised one's.
-TWindowPlacement TakePlacement(const QWidget& window, const QMargins& normalFrame);
+// The placement of a window whose normal state has that frame rectangle.
+TWindowPlacement PlacementOf(const QRect& frame);
 // The stored rectangle is usable: not empty across, and both its top-left and its bottom-right
 // pixel lie on a screen present now.
 bool FitsPresentScreens(const TPlacementRect& rect);
