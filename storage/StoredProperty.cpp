@@ -6,6 +6,8 @@
 #include "ui/TMemo.h"
 #include "ui/TRadioButton.h"
 
+#include <QTextCursor>
+
 #include <algorithm>
 #include <limits>
 
@@ -97,11 +99,16 @@ void TStoredProperty::Save(TJvAppIniFileStorage& storage, const QString& section
 
 void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QString& listSection) const {
     if (!storage.SectionExists(listSection)) return;
-    ui::TMemoLines& lines = static_cast<ui::TMemo*>(control_.data())->Lines();
-    lines.Clear();
+    auto* memo = static_cast<ui::TMemo*>(control_.data());
+    memo->Lines().Clear();
     // A "Count" beyond the last stored item would only invent empty lines (a damaged one, millions).
     const int count = std::min(storage.ReadInteger(listSection, kCount, 0), HighestItemIndex(storage, listSection) + 1);
-    for (int i = 0; i < count; ++i) lines.Add(storage.ReadString(listSection, ListItemKey(i), {}));
+    if (count <= 0) return;
+    // The lines added one by one, in one edit of the memo: a long list would otherwise take seconds.
+    QString text;
+    for (int i = 0; i < count; ++i) text += storage.ReadString(listSection, ListItemKey(i), {}) + QStringLiteral("\r\n");
+    memo->Lines().SetText(text);
+    memo->moveCursor(QTextCursor::End);  // where the caret is after adding lines
 }
 
 void TStoredProperty::SaveLines(TJvAppIniFileStorage& storage, const QString& listSection) const {
