@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace zv::storage {
 
@@ -34,6 +35,13 @@ QRect TFrameSizing::NormalFrameGeometry() const {
     // Qt's own normal geometry is not kept when the window manager maximises the window.
     const QRect client = InNormalState() || !normalClient_ ? NormalClientGeometry(window_) : *normalClient_;
     return client.marginsAdded(NormalFrameMargins());
+}
+
+bool TFrameSizing::FrameBeingBuilt() const {
+    // Between the showing and the window's coming on screen, the window manager is still building
+    // the frame, and Qt may measure one of any size.
+    const QWindow* handle = window_.windowHandle();
+    return window_.isVisible() && handle != nullptr && !handle->isExposed();
 }
 
 bool TFrameSizing::InNormalState() const {
@@ -77,30 +85,45 @@ void TFrameSizing::WatchWindowHandle() {
 }
 
 void TFrameSizing::Update() {
+    if (FrameBeingBuilt()) {
+        // Nothing can be known of the frame until it stands; the window is where it was put.
+        if (InNormalState()) normalClient_ = window_.geometry();
+        return;
+    }
     const QMargins frame = FrameMargins(window_);
+    RememberNormalState(frame);
+    const QSize minClient = MinClientSize(minFrameSize_, NormalFrameMargins());
+    if (frame.isNull() && window_.size().expandedTo(minClient) != window_.size()) KeepOwnSize();
+    if (window_.minimumSize() != minClient) window_.setMinimumSize(minClient);
+    if (frame != pendingMargins_) FitPendingSize(frame);
+}
+
+void TFrameSizing::RememberNormalState(const QMargins& frame) {
+    if (!InNormalState()) return;
     // The frame of the normal state is the first one reported (the window always starts in it);
     // a maximised window's frame differs, and its geometry may come before its new state.
-    if (!frame.isNull() && !normalMargins_ && InNormalState()) normalMargins_ = frame;
-    if (InNormalState() && frame == NormalFrameMargins()) normalClient_ = window_.geometry();
-    const QSize minClient = MinClientSize(minFrameSize_, NormalFrameMargins());
-    const bool frameJustKnown = frame != pendingMargins_;
-    if (!frameJustKnown && !pendingFrameSize_ && !pendingClientSize_ && frame.isNull() &&
-        !window_.size().expandedTo(minClient).isEmpty() && window_.size().expandedTo(minClient) != window_.size()) {
-        // The guess without a frame enlarges the window: its own size is what it keeps once the
-        // real frame makes the smallest size smaller.
-        pendingClientSize_ = window_.size();
-        pendingMargins_ = frame;
-    }
-    if (window_.minimumSize() != minClient) window_.setMinimumSize(minClient);
-    if (!frameJustKnown) return;
-    if (pendingFrameSize_) {
+    if (!frame.isNull() && !normalMargins_) normalMargins_ = frame;
+    if (frame == NormalFrameMargins()) normalClient_ = window_.geometry();
+}
+
+void TFrameSizing::KeepOwnSize() {
+    // The smallest size guessed without a frame enlarges the window: its own size is what it keeps
+    // once the real frame makes the smallest size smaller.
+    if (pendingFrameSize_ || pendingClientSize_) return;
+    pendingClientSize_ = window_.size();
+    pendingMargins_ = QMargins();
+}
+
+void TFrameSizing::FitPendingSize(const QMargins& frame) {
+    // Taken first: the resize below comes back here through the window's resize event.
+    const std::optional<QSize> frameSize = std::exchange(pendingFrameSize_, std::nullopt);
+    const std::optional<QSize> clientSize = std::exchange(pendingClientSize_, std::nullopt);
+    if (frameSize) {
         // The restored size was the frame's: fit the frame, not the client.
-        window_.resize(pendingFrameSize_->shrunkBy(frame));
-    } else if (pendingClientSize_) {
-        window_.resize(*pendingClientSize_);  // within the smallest size of the real frame
+        window_.resize(frameSize->shrunkBy(frame));
+    } else if (clientSize) {
+        window_.resize(*clientSize);  // within the smallest size of the real frame
     }
-    pendingFrameSize_.reset();
-    pendingClientSize_.reset();
 }
 
 }  // namespace zv::storage

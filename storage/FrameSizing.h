@@ -43,7 +43,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool FrameBeingBuilt() const;
     void Update();
+    void RememberNormalState(const QMargins& frame);
+    void KeepOwnSize();
+    void FitPendingSize(const QMargins& frame);
     void WatchWindowHandle();
     bool InNormalState() const;
 

@@ -41,6 +41,8 @@ QStringList& ErrorBoxes() {
 
 const QString kSection = QStringLiteral("Form_Zentrovaks");
 const QSize kDesignedFrameSize(537, 449);
+constexpr int kTimeoutMs = 30000;  // generous: CI machines can be busy
+constexpr int kSettleMs = 300;
 
 class PlacementUnderWindowManager : public ::testing::Test {
 protected:
@@ -53,22 +55,30 @@ protected:
     QRect Run(bool maximise = false) {
         auto form = std::make_unique<zv::form::TForm_Zentrovaks>(nullptr);
         form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        // Settled: the frame is known and nothing moves any more.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->windowHandle()->frameMargins().isNull(); }, 5000));
-        QTest::qWait(300);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get(), kTimeoutMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->windowHandle()->frameMargins().isNull(); }, kTimeoutMs));
+        WaitUntilSettled(*form);
         const QRect frame = form->frameGeometry();
         const QString id = S("0x") + QString::number(form->winId(), 16);
         if (maximise) {
             WindowManagerSession::Tool(S("wmctrl"), {S("-i"), S("-r"), id, S("-b"), S("add,maximized_vert,maximized_horz")});
-            EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, 5000));
-            QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, kTimeoutMs));
+            WaitUntilSettled(*form);
             EXPECT_NE(form->frameGeometry(), frame);
         }
         WindowManagerSession::Tool(S("wmctrl"), {S("-i"), S("-c"), id});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, 5000)) << "not closed by the window manager";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kTimeoutMs)) << "not closed by the window manager";
         form.reset();
         return frame;
+    }
+
+    // Until the window manager has done what it was asked: the frame stays put for a while.
+    static void WaitUntilSettled(const QWidget& window) {
+        QRect last;
+        for (int round = 0; round < kTimeoutMs / kSettleMs && window.frameGeometry() != last; ++round) {
+            last = window.frameGeometry();
+            QTest::qWait(kSettleMs);
+        }
     }
 
     QString StoredNormPos() const {
@@ -122,6 +132,16 @@ TEST_F(PlacementUnderWindowManager, AMaximisedCloseStoresTheNormalFrame) {
     EXPECT_EQ(Run(), normal);
 }
 
+// A first window, framed by the window manager: it is ready for the tests' windows.
+bool WindowManagerTakesWindows() {
+    QWidget probe;
+    probe.show();
+    const bool framed = QTest::qWaitForWindowExposed(&probe, 2 * kTimeoutMs) &&
+                        QTest::qWaitFor([&] { return !probe.windowHandle()->frameMargins().isNull(); }, kTimeoutMs);
+    probe.close();
+    return framed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +159,10 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         QGuiApplication::setQuitOnLastWindowClosed(false);
+        if (!WindowManagerTakesWindows()) {
+            std::fprintf(stderr, "openbox does not take windows\n");
+            return 1;
+        }
         zv::ui::TApplication application;
         application.OnException = [](const QString& text, const QString&) { ErrorBoxes().append(text); };
         status = RUN_ALL_TESTS();

@@ -2,11 +2,8 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QString>
-#include <QThread>
 
 namespace zv::test {
 
@@ -16,17 +13,13 @@ namespace zv::test {
 class WindowManagerSession {
 public:
     WindowManagerSession() {
-        for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) TryDisplay(FreeDisplayNumber());
-        if (display_.isEmpty()) {
+        if (!StartServer()) {
             error_ = QStringLiteral("Xvfb did not start (is it installed? scripts/install-deps.sh)");
             return;
         }
         qputenv("DISPLAY", display_.toLocal8Bit());
-        windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager_.setStandardOutputFile(QProcess::nullDevice());
-        windowManager_.start(QStringLiteral("openbox"), {});
-        if (!windowManager_.waitForStarted(5000) || !WaitForWindowManager())
-            error_ = QStringLiteral("openbox did not start (is it installed? scripts/install-deps.sh)");
+        if (!StartWindowManager())
+            error_ = QStringLiteral("openbox did not start on %1 (is it installed? scripts/install-deps.sh)").arg(display_);
     }
     ~WindowManagerSession() {
         Stop(windowManager_);
@@ -42,50 +35,41 @@ public:
     static QByteArray Tool(const QString& program, const QStringList& arguments) {
         QProcess tool;
         tool.start(program, arguments);
-        if (!tool.waitForFinished(10000)) return {};
+        if (!tool.waitForFinished(kTimeoutMs)) return {};
         return tool.readAllStandardOutput();
     }
 
 private:
-    static int FreeDisplayNumber() {
-        for (;;) {
-            const int number = 100 + static_cast<int>(QRandomGenerator::global()->bounded(800));
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
-                !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                return number;
-        }
+    static constexpr int kTimeoutMs = 30000;  // generous: CI machines can be busy
+
+    // Xvfb picks a display nobody uses itself and writes its number once it takes connections.
+    bool StartServer() {
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server_.waitForStarted(kTimeoutMs)) return false;
+        const QDeadlineTimer deadline(kTimeoutMs);
+        QByteArray number;
+        while (!number.endsWith('\n') && server_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            number += server_.readAllStandardOutput();
+        if (!number.endsWith('\n')) return false;
+        display_ = u':' + QString::fromLatin1(number.trimmed());
+        return true;
     }
 
-    void TryDisplay(int number) {
-        const QString display = u':' + QString::number(number);
-        server_.setProcessChannelMode(QProcess::MergedChannels);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                               QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                               QStringLiteral("tcp")});
-        if (!server_.waitForStarted(5000)) return;
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && server_.state() == QProcess::Running) {
-            if (QFile::exists(socket)) {
-                display_ = display;
-                return;
-            }
-            QThread::msleep(20);
-        }
-        Stop(server_);  // taken by another server meanwhile: try another number
-    }
-
-    // The window manager is up once it has announced itself on the root window.
-    bool WaitForWindowManager() const {
-        const QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired() && windowManager_.state() == QProcess::Running) {
-            if (Tool(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains("window id"))
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
+    // Openbox runs its start-up command once it is ready to manage windows (a window mapped before
+    // that may wait long for its frame): the command's output tells.
+    bool StartWindowManager() {
+        windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowManager_.start(QStringLiteral("openbox"),
+                             {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
+        if (!windowManager_.waitForStarted(kTimeoutMs)) return false;
+        const QDeadlineTimer deadline(kTimeoutMs);
+        QByteArray output;
+        while (!output.contains("ready\n") && windowManager_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            output += windowManager_.readAllStandardOutput();
+        return output.contains("ready\n");
     }
 
     static void Stop(QProcess& process) {
