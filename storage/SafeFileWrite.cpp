@@ -141,7 +141,10 @@ void WriteInPlace(const QString& fileName, QByteArrayView bytes) {
 
 }  // namespace
 
-void ReplaceFileContent(const QString& fileName, QByteArrayView bytes) {
+void ReplaceFileContent(const QString& name, QByteArrayView bytes) {
+    // A settings file that is a link to another stays one: the file it points to is replaced.
+    const QFileInfo link(name);
+    const QString fileName = link.isSymLink() ? link.symLinkTarget() : name;
     const QFileInfo target(fileName);
     QDir().mkpath(target.absolutePath());  // a failure shows as the reason of the file's creation
     TTemporaryFile temporary(fileName);

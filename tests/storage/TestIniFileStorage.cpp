@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -286,6 +287,19 @@ TEST(IniFileStorage, FlushReplacesTheWholeFileAndLeavesNoTemporaryFiles) {
     }
     EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=short\r\n\r\n"));
     EXPECT_EQ(QDir(home.ConfigFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")});
+}
+
+TEST(IniFileStorage, AFileThatIsALinkStaysOneAndItsTargetIsReplaced) {
+    const TempHome home;
+    const QString target = home.ConfigFolder() + S("/elsewhere/real.ini");
+    TempHome::WriteFile(target, "[S]\r\nk=old\r\n");
+    ASSERT_TRUE(QFile::link(target, home.IniPath()));
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("new"));
+    }
+    EXPECT_TRUE(QFileInfo(home.IniPath()).isSymLink());
+    EXPECT_EQ(TempHome::ReadFile(target), QByteArray("[S]\r\nk=new\r\n\r\n"));
 }
 
 TEST(IniFileStorage, ALineBreakInsideAValueEndsItAtTheNextStart) {
