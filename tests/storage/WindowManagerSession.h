@@ -5,6 +5,12 @@
 #include <QProcess>
 #include <QString>
 
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+
+#include <csignal>
+#endif
+
 namespace zv::test {
 
 // A headless X server (Xvfb) on a display nobody uses, with the openbox window manager on it: the
@@ -44,6 +50,7 @@ private:
 
     // Xvfb picks a display nobody uses itself and writes its number once it takes connections.
     bool StartServer() {
+        EndWithTheTest(server_);
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
@@ -61,6 +68,7 @@ private:
     // Openbox runs its start-up command once it is ready to manage windows (a window mapped before
     // that may wait long for its frame): the command's output tells.
     bool StartWindowManager() {
+        EndWithTheTest(windowManager_);
         windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         windowManager_.start(QStringLiteral("openbox"),
                              {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
@@ -70,6 +78,15 @@ private:
         while (!output.contains("ready\n") && windowManager_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             output += windowManager_.readAllStandardOutput();
         return output.contains("ready\n");
+    }
+
+    // A test that crashes or is killed leaves no server or window manager behind.
+    static void EndWithTheTest(QProcess& process) {
+#ifdef Q_OS_LINUX
+        process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#else
+        (void)process;
+#endif
     }
 
     static void Stop(QProcess& process) {
