@@ -62,8 +62,10 @@ public:
     ui::TLabeledEdit* ed_Adres = nullptr;
     ui::TMemo* MemoTrace = nullptr;
     ui::TButton* Button_Search = nullptr;
-    std::unique_ptr<storage::TJvFormStorage> JvFormStorage1;
+    // The ini-file storage first: members go in reverse order, and the form storage saves into it
+    // when it goes (a construction that throws destroys them without the destructor's resets).
     std::unique_ptr<storage::TJvAppIniFileStorage> JvAppIniFileStorage1;
+    std::unique_ptr<storage::TJvFormStorage> JvFormStorage1;
     ui::TButton* Button_Check = nullptr;
     ui::TPageControl* PageControl = nullptr;
     ui::TTabSheet* TabSheetTrace = nullptr;

@@ -1,12 +1,16 @@
 #include "platform/AppData.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <memory>
 #include <objbase.h>
 #include <shlobj.h>
+#else
+#include <QFile>
+
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace zv::platform {
@@ -26,8 +30,23 @@ QString SystemAppDataFolder() {
     return QDir::fromNativeSeparators(QString::fromWCharArray(path.get()));
 }
 #else
-// GenericConfigLocation is $XDG_CONFIG_HOME when set, else ~/.config.
-QString SystemAppDataFolder() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+// The user's home: $HOME when it is an absolute path, else the home of the user's account.
+QString HomeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home)) return QDir::cleanPath(home);
+    const struct passwd* account = ::getpwuid(::getuid());
+    if (account == nullptr || account->pw_dir == nullptr || account->pw_dir[0] != '/') return {};
+    return QDir::cleanPath(QFile::decodeName(account->pw_dir));
+}
+
+// The XDG config home: $XDG_CONFIG_HOME when it is an absolute path (a relative one is ignored, as
+// the base-directory rules say), else ~/.config.
+QString SystemAppDataFolder() {
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome)) return QDir::cleanPath(configHome);
+    const QString home = HomeFolder();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+}
 #endif
 
 }  // namespace

@@ -12,7 +12,7 @@ packages=(
   python3 openssl ca-certificates
   clang-format git
   xvfb xauth xdg-utils
-  openbox xdotool
+  openbox xdotool wmctrl x11-utils
   fonts-dejavu-core fonts-liberation2
   locales
 )

@@ -7,7 +7,13 @@ namespace {
 
 bool IsBlank(QChar c) { return c.unicode() <= u' '; }
 
-bool SameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// The form under which names are matched without regard to case.
+QString Folded(QStringView name) { return name.toString().toCaseFolded(); }
+
+// An earlier name stays the one found.
+void InsertFirst(QHash<QString, std::size_t>& index, const QString& folded, std::size_t position) {
+    if (!index.contains(folded)) index.insert(folded, position);
+}
 
 // Splits at CR LF, CR or LF alike.
 std::vector<QStringView> SplitLines(QStringView text) {
@@ -42,15 +48,15 @@ QStringView StripIniBlanks(QStringView text) {
 
 TIniDocument TIniDocument::Parse(QStringView text) {
     TIniDocument document;
-    TIniSection* current = nullptr;
+    bool inSection = false;
     for (QStringView rawLine : SplitLines(text)) {
         const QStringView line = StripIniBlanks(rawLine);
         if (line.isEmpty() || line.front() == u';') continue;
         if (IsSectionHeader(line)) {
-            document.sections_.push_back({StripIniBlanks(line.sliced(1, line.size() - 2)).toString(), {}});
-            current = &document.sections_.back();
-        } else if (current != nullptr) {
-            current->lines.push_back(ParseLine(line));
+            document.AddSection(StripIniBlanks(line.sliced(1, line.size() - 2)).toString());
+            inSection = true;
+        } else if (inSection) {
+            document.AddLine(document.sections_.size() - 1, ParseLine(line));
         }
     }
     return document;
@@ -68,10 +74,31 @@ QString TIniDocument::Serialize() const {
     return text;
 }
 
+std::size_t TIniDocument::AddSection(const QString& name) {
+    const std::size_t index = sections_.size();
+    sections_.push_back({name, {}});
+    keyIndex_.emplace_back();
+    InsertFirst(sectionIndex_, Folded(name), index);
+    return index;
+}
+
+void TIniDocument::AddLine(std::size_t section, TIniLine line) {
+    std::vector<TIniLine>& lines = sections_[section].lines;
+    if (line.hasKey) InsertFirst(keyIndex_[section], Folded(line.key), lines.size());
+    lines.push_back(std::move(line));
+}
+
+void TIniDocument::IndexKeys(std::size_t section) {
+    TNameIndex& index = keyIndex_[section];
+    index.clear();
+    const std::vector<TIniLine>& lines = sections_[section].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].hasKey) InsertFirst(index, Folded(lines[i].key), i);
+}
+
 TIniSection* TIniDocument::FindSection(QStringView name) {
-    auto it = std::find_if(sections_.begin(), sections_.end(),
-                           [name](const TIniSection& s) { return SameName(s.name, name); });
-    return it == sections_.end() ? nullptr : &*it;
+    const auto it = sectionIndex_.constFind(Folded(name));
+    return it == sectionIndex_.constEnd() ? nullptr : &sections_[*it];
 }
 
 const TIniSection* TIniDocument::FindSection(QStringView name) const {
@@ -81,35 +108,46 @@ const TIniSection* TIniDocument::FindSection(QStringView name) const {
 const QString* TIniDocument::Value(QStringView section, QStringView key) const {
     const TIniSection* found = FindSection(section);
     if (found == nullptr) return nullptr;
-    for (const TIniLine& line : found->lines)
-        if (line.hasKey && SameName(line.key, key)) return &line.value;
-    return nullptr;
+    const TNameIndex& keys = keyIndex_[static_cast<std::size_t>(found - sections_.data())];
+    const auto it = keys.constFind(Folded(key));
+    return it == keys.constEnd() ? nullptr : &found->lines[*it].value;
 }
 
 bool TIniDocument::HasSection(QStringView section) const { return FindSection(section) != nullptr; }
 
 void TIniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
-    TIniSection* target = FindSection(section);
-    if (target == nullptr) {
-        sections_.push_back({section, {}});
-        target = &sections_.back();
+    const TIniSection* found = FindSection(section);
+    const std::size_t target = found != nullptr ? static_cast<std::size_t>(found - sections_.data()) : AddSection(section);
+    const auto it = keyIndex_[target].constFind(Folded(key));
+    if (it != keyIndex_[target].constEnd()) {
+        sections_[target].lines[*it].value = value;
+        return;
     }
-    for (TIniLine& line : target->lines) {
-        if (line.hasKey && SameName(line.key, key)) {
-            line.value = value;
-            return;
-        }
-    }
-    target->lines.push_back({true, key, value});
+    AddLine(target, {true, key, value});
 }
 
 void TIniDocument::DeleteValue(QStringView section, QStringView key) {
-    TIniSection* target = FindSection(section);
-    if (target == nullptr) return;
-    auto& lines = target->lines;
-    auto it = std::find_if(lines.begin(), lines.end(),
-                           [key](const TIniLine& line) { return line.hasKey && SameName(line.key, key); });
-    if (it != lines.end()) lines.erase(it);
+    if (Value(section, key) == nullptr) return;
+    bool first = true;
+    const QString folded = Folded(key);
+    // Only the first line of that key goes, as a look-up would find it.
+    DeleteValues(section, [&](const QString& candidate) {
+        if (!first || Folded(candidate) != folded) return false;
+        first = false;
+        return true;
+    });
+}
+
+void TIniDocument::DeleteValues(QStringView section, const std::function<bool(const QString& key)>& doomed) {
+    const TIniSection* found = FindSection(section);
+    if (found == nullptr) return;
+    const auto target = static_cast<std::size_t>(found - sections_.data());
+    std::vector<TIniLine>& lines = sections_[target].lines;
+    const auto kept = std::remove_if(lines.begin(), lines.end(),
+                                     [&](const TIniLine& line) { return line.hasKey && doomed(line.key); });
+    if (kept == lines.end()) return;
+    lines.erase(kept, lines.end());
+    IndexKeys(target);
 }
 
 std::vector<QString> TIniDocument::Keys(QStringView section) const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace zv::storage {
@@ -21,7 +23,8 @@ struct TIniSection {
 
 // The in-memory copy of an ini file. Sections and keys are matched without regard to case; the
 // first of several equal names is the one found. Order is kept: new sections go to the end, new
-// keys to their section's end, an existing key keeps its place.
+// keys to their section's end, an existing key keeps its place. Every look-up is by hash, so a
+// file of any size is read and written in time linear in its size.
 class TIniDocument {
 public:
     // Reads text by the line rules: stripped at both ends, empty and ";" lines skipped, "[name]"
@@ -34,16 +37,26 @@ public:
     bool HasSection(QStringView section) const;
     void SetValue(const QString& section, const QString& key, const QString& value);
     void DeleteValue(QStringView section, QStringView key);
+    // Deletes every key of the section for which doomed is true, in one pass.
+    void DeleteValues(QStringView section, const std::function<bool(const QString& key)>& doomed);
     // The keys of a section in file order (empty when the section is missing).
     std::vector<QString> Keys(QStringView section) const;
 
     const std::vector<TIniSection>& Sections() const { return sections_; }
 
 private:
+    // Where each name is found: the first section or key of that name, by its case-folded form.
+    using TNameIndex = QHash<QString, std::size_t>;
+
     TIniSection* FindSection(QStringView name);
     const TIniSection* FindSection(QStringView name) const;
+    std::size_t AddSection(const QString& name);
+    void AddLine(std::size_t section, TIniLine line);
+    void IndexKeys(std::size_t section);
 
     std::vector<TIniSection> sections_;
+    TNameIndex sectionIndex_;
+    std::vector<TNameIndex> keyIndex_;  // one per section
 };
 
 // Strips blanks and control characters (every code unit up to U+0020) at both ends.

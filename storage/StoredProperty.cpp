@@ -6,6 +6,8 @@
 #include "ui/TMemo.h"
 #include "ui/TRadioButton.h"
 
+#include <QTextCursor>
+
 #include <algorithm>
 #include <limits>
 
@@ -15,6 +17,14 @@ namespace {
 const QString kCount = QStringLiteral("Count");
 
 QString ListSection(const QString& section, const QString& key) { return section + u'\\' + key; }
+
+// The index of the last "Item" key of the list section; -1 when it has none.
+int HighestItemIndex(const TJvAppIniFileStorage& storage, const QString& listSection) {
+    int highest = -1;
+    for (const QString& key : storage.Keys(listSection))
+        if (const std::optional<int> index = ListItemIndex(key)) highest = std::max(highest, *index);
+    return highest;
+}
 
 }  // namespace
 
@@ -89,10 +99,16 @@ void TStoredProperty::Save(TJvAppIniFileStorage& storage, const QString& section
 
 void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QString& listSection) const {
     if (!storage.SectionExists(listSection)) return;
-    ui::TMemoLines& lines = static_cast<ui::TMemo*>(control_.data())->Lines();
-    lines.Clear();
-    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), kMaxListLines);
-    for (int i = 0; i < count; ++i) lines.Add(storage.ReadString(listSection, ListItemKey(i), {}));
+    auto* memo = static_cast<ui::TMemo*>(control_.data());
+    memo->Lines().Clear();
+    // A "Count" beyond the last stored item would only invent empty lines (a damaged one, millions).
+    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), HighestItemIndex(storage, listSection) + 1);
+    if (count <= 0) return;
+    // The lines added one by one, in one edit of the memo: a long list would otherwise take seconds.
+    QString text;
+    for (int i = 0; i < count; ++i) text += storage.ReadString(listSection, ListItemKey(i), {}) + QStringLiteral("\r\n");
+    memo->Lines().SetText(text);
+    memo->moveCursor(QTextCursor::End);  // where the caret is after adding lines
 }
 
 void TStoredProperty::SaveLines(TJvAppIniFileStorage& storage, const QString& listSection) const {
@@ -106,10 +122,10 @@ void TStoredProperty::SaveLines(TJvAppIniFileStorage& storage, const QString& li
         oldCount = storage.ReadInteger(listSection, kCount, 0);
     } catch (const zv::EConvertError&) {
     }
-    for (const QString& key : storage.Keys(listSection)) {
+    storage.DeleteValues(listSection, [count, oldCount](const QString& key) {
         const std::optional<int> index = ListItemIndex(key);
-        if (index && *index >= count && *index < oldCount) storage.DeleteValue(listSection, key);
-    }
+        return index && *index >= count && *index < oldCount;
+    });
     storage.WriteInteger(listSection, kCount, count);
 }
 

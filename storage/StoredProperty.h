@@ -25,9 +25,6 @@ public:
     void Restore(const TJvAppIniFileStorage& storage, const QString& section) const;
     void Save(TJvAppIniFileStorage& storage, const QString& section) const;
 
-    // Most lines a stored list brings back: a damaged "Count" must not hang the start.
-    static constexpr int kMaxListLines = 10000;
-
 private:
     enum class TKind { Checked, EditText, LabeledEditText, MemoLines };
     TStoredProperty(TKind kind, QObject* control, QString key) : kind_(kind), control_(control), key_(std::move(key)) {}

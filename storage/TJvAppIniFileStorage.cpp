@@ -2,11 +2,12 @@
 
 #include "platform/Exception.h"
 #include "storage/IniValues.h"
+#include "storage/SafeFileWrite.h"
+#include "ui/TApplication.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zv::storage {
 namespace {
@@ -49,15 +50,14 @@ bool TJvAppIniFileStorage::Flush() {
     const QString text = document_.Serialize();
     const QByteArray bytes = EncodeIniText(text, encoding_);
     if (bytes.isEmpty() && !text.isEmpty()) return false;  // never replace settings by nothing
-    if (!QDir().mkpath(QFileInfo(fileName_).absolutePath())) return false;
-    // A temporary file renamed over the old one: a crash or a full disk never leaves half a file.
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    try {
+        ReplaceFileContent(fileName_, bytes);
+        return true;
+    } catch (const zv::Exception& error) {
+        // The user would otherwise lose every change of this run without knowing it.
+        if (ui::Application != nullptr) ui::Application->HandleException(error);
         return false;
     }
-    return file.commit();
 }
 
 QString TJvAppIniFileStorage::ReadString(const QString& section, const QString& key, const QString& def) const {
@@ -101,6 +101,11 @@ bool TJvAppIniFileStorage::SectionExists(const QString& section) const { return 
 void TJvAppIniFileStorage::DeleteValue(const QString& section, const QString& key) {
     if (readOnly_) return;
     document_.DeleteValue(section, key);
+}
+
+void TJvAppIniFileStorage::DeleteValues(const QString& section, const std::function<bool(const QString& key)>& doomed) {
+    if (readOnly_) return;
+    document_.DeleteValues(section, doomed);
 }
 
 }  // namespace zv::storage

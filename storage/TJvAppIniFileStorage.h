@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zv::storage {
@@ -22,8 +23,8 @@ public:
 
     // Reads the file into the copy (an empty copy when there is no file).
     void Reload();
-    // Writes the whole copy to the file, replacing it atomically; false when that failed or the
-    // file is read-only. Nothing is reported.
+    // Writes the whole copy to the file; false when the file is read-only or the write failed. A
+    // failed write leaves the old file untouched and is reported in the application's error box.
     bool Flush();
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
@@ -38,6 +39,8 @@ public:
     bool ValueExists(const QString& section, const QString& key) const;
     bool SectionExists(const QString& section) const;
     void DeleteValue(const QString& section, const QString& key);
+    // Deletes every key of the section for which doomed is true, in one pass.
+    void DeleteValues(const QString& section, const std::function<bool(const QString& key)>& doomed);
     std::vector<QString> Keys(const QString& section) const { return document_.Keys(section); }
 
     const QString& FileName() const { return fileName_; }

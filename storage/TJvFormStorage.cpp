@@ -154,7 +154,7 @@ void TJvFormStorage::RestoreProperties() {
 }
 
 void TJvFormStorage::SavePlacement() {
-    const TWindowPlacement placement = TakePlacement(*form_);
+    const TWindowPlacement placement = frameSizing_ ? PlacementOf(frameSizing_->NormalFrameGeometry()) : TakePlacement(*form_);
     const QString suffix = DesktopSizeSuffix();
     storage_.WriteInteger(section_, kFlags, placement.flags);
     storage_.WriteInteger(section_, kPixelsPerInch, CurrentPixelsPerInch());

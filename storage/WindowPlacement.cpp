@@ -48,10 +48,16 @@ QMargins FrameMargins(const QWidget& window) {
     return handle != nullptr ? handle->frameMargins() : QMargins();
 }
 
-TWindowPlacement TakePlacement(const QWidget& window) {
+QRect NormalClientGeometry(const QWidget& window) {
     // normalGeometry is the client rectangle the window returns to from maximised or minimised.
-    const QRect client = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-    const QRect frame = client.marginsAdded(FrameMargins(window));
+    return window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+}
+
+TWindowPlacement TakePlacement(const QWidget& window) {
+    return PlacementOf(NormalClientGeometry(window).marginsAdded(FrameMargins(window)));
+}
+
+TWindowPlacement PlacementOf(const QRect& frame) {
     TWindowPlacement placement;
     placement.normal = {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
     return placement;
@@ -64,10 +70,14 @@ bool FitsPresentScreens(const TPlacementRect& rect) {
 
 void ApplyNormalRect(QWidget& window, const TPlacementRect& rect) {
     const QMargins frame = FrameMargins(window);
-    // A top-level window's position is its frame's, its size the client area's.
+    // A top-level window's size is the client area's.
     window.move(rect.left, rect.top);
     window.resize(rect.right - rect.left - frame.left() - frame.right(),
                   rect.bottom - rect.top - frame.top() - frame.bottom());
+    // Its position is the frame's only while the frame is not known yet, and once the native window
+    // exists the frame is known only when it is on screen: the window system is told to put the
+    // frame itself there (under X11 by the gravity of the size hints), whatever the frame will be.
+    if (QWindow* handle = window.windowHandle()) handle->setFramePosition(QPoint(rect.left, rect.top));
 }
 
 }  // namespace zv::storage

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <QString>
 #include <QStringView>
 
@@ -45,11 +46,16 @@ int CurrentPixelsPerInch();
 
 // The frame's thickness around the client area; nothing until the window system has told it.
 QMargins FrameMargins(const QWidget& window);
+// The client rectangle of the window's normal state, as Qt keeps it.
+QRect NormalClientGeometry(const QWidget& window);
 TWindowPlacement TakePlacement(const QWidget& window);
+// The placement of a window whose normal state has that frame rectangle.
+TWindowPlacement PlacementOf(const QRect& frame);
 // The stored rectangle is usable: not empty across, and both its top-left and its bottom-right
 // pixel lie on a screen present now.
 bool FitsPresentScreens(const TPlacementRect& rect);
-// Moves the window's frame to rect and sizes it to rect (less the frame, when known).
+// Puts the window's frame at rect's top left and sizes it to rect (less the frame, when known; the
+// rest is put right by TFrameSizing once the frame is).
 void ApplyNormalRect(QWidget& window, const TPlacementRect& rect);
 
 }  // namespace zv::storage

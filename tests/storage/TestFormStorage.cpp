@@ -2,6 +2,7 @@
 #include "TempHome.h"
 #include "TestErrorBoxes.h"
 #include "TestWindow.h"
+#include "TinyFileSystem.h"
 
 #include "storage/FrameSizing.h"
 #include "storage/StoredProperty.h"
@@ -9,6 +10,7 @@
 #include "ui/TApplication.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringDecoder>
@@ -143,13 +145,40 @@ TEST_F(FormStorage, AShrunkListLeavesNoStaleItems) {
     EXPECT_FALSE(file.contains("Item2"));
 }
 
-TEST_F(FormStorage, AListWithHolesAndMissingItemsRestoresEmptyLines) {
-    home_.WriteIni("[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem1=b\r\nCount=3\r\n");
+TEST_F(FormStorage, AListWithHolesRestoresEmptyLinesUpToItsLastStoredItem) {
+    struct Case {
+        const char* items;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Item1=b\r\nCount=3\r\n", {S(""), S("b")}},                    // a "Count" beyond the last item invents nothing
+        {"Item0=a\r\nItem2=c\r\nCount=3\r\n", {S("a"), S(""), S("c")}},  // a hole inside is an empty line
+        {"Item0=a\r\nItem1=b\r\nItem2=c\r\nCount=2\r\n", {S("a"), S("b")}},
+        {"Item0=a\r\nItem1=b\r\nCount=2147483647\r\n", {S("a"), S("b")}},
+    };
+    for (const Case& c : cases) {
+        home_.WriteIni(QByteArray("[Form_Zentrovaks\\MemoNIPS_Lines]\r\n") + c.items);
+        Run([&](TestWindow& w) {
+            QStringList lines;
+            for (int i = 0; i < w.MemoNIPS->Lines().Count(); ++i) lines << w.MemoNIPS->Lines()[i];
+            EXPECT_EQ(lines, c.lines) << c.items;
+        });
+        EXPECT_EQ(Stored(kListSection, S("Count")), QString::number(c.lines.size())) << c.items;
+    }
+}
+
+TEST_F(FormStorage, AListOfAnyLengthComesBackWholeAndStaysWholeInTheFile) {
+    static constexpr int kLines = 15000;
+    QByteArray file("[Form_Zentrovaks\\MemoNIPS_Lines]\r\n");
+    for (int i = 0; i < kLines; ++i) file += "Item" + QByteArray::number(i) + '=' + QByteArray::number(1000000000 + i) + "\r\n";
+    file += "Count=" + QByteArray::number(kLines) + "\r\n";
+    home_.WriteIni(file);
     Run([](TestWindow& w) {
-        ASSERT_EQ(w.MemoNIPS->Lines().Count(), 3);
-        EXPECT_EQ(w.MemoNIPS->Lines()[0], QString());
-        EXPECT_EQ(w.MemoNIPS->Lines()[1], S("b"));
+        ASSERT_EQ(w.MemoNIPS->Lines().Count(), kLines);
+        EXPECT_EQ(w.MemoNIPS->Lines()[kLines - 1], QString::number(1000000000 + kLines - 1));
     });
+    EXPECT_EQ(Stored(kListSection, S("Count")), QString::number(kLines));
+    EXPECT_EQ(Stored(kListSection, S("Item14999")), S("1000014999"));
 }
 
 TEST_F(FormStorage, AWrappedListLineIsStoredAsItsRows) {
@@ -412,11 +441,109 @@ TEST_F(FormStorage, AHugeListCountDoesNotHangTheStart) {
     home_.WriteIni("[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=5\r\nCount=2147483647\r\n");
     Run([](TestWindow& w) {
         EXPECT_EQ(w.MemoNIPS->Lines()[0], S("5"));
-        EXPECT_LE(w.MemoNIPS->Lines().Count(), zv::storage::TStoredProperty::kMaxListLines);
+        EXPECT_EQ(w.MemoNIPS->Lines().Count(), 1);
         w.MemoNIPS->Lines().Clear();
     });
     EXPECT_EQ(Stored(kListSection, S("Count")), S("0"));
     EXPECT_EQ(Stored(kListSection, S("Item0")), S("<missing>"));
+}
+
+// ---- a file that cannot be written ---------------------------------------------------------------
+
+// A run that changes the settings, on a file system that cannot take the new file.
+class SettingsOnATinyDisk : public FormStorage {
+protected:
+    const QByteArray kOriginal = "[Form_Zentrovaks]\r\nFormVersion=0\r\ned_NIP_Text=5261040828\r\n"
+                                 "ed_Adres_Text=https://kept.example/\r\n\r\n"
+                                 "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1111111111\r\nCount=1\r\n\r\n";
+
+    // A list of that many lines (3000: far larger than the space left).
+    static void FillTheList(TestWindow& w, int lines) {
+        QString text;
+        for (int i = 0; i < lines; ++i) text += QString::number(1000000000 + i) + S("\r\n");
+        w.MemoNIPS->Lines().SetText(text);
+        w.ed_NIP->SetText(S("1234567890"));
+    }
+
+    void RunOn(const QString& iniPath, int lines = 3000) {
+        TestWindow window(iniPath);
+        window.show();
+        FillTheList(window, lines);
+        window.close();
+    }
+
+    static QStringList FilesIn(const QString& folder) {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+};
+
+TEST_F(SettingsOnATinyDisk, AFullDiskKeepsTheOldFileAndIsReportedOnceWithPathAndReason) {
+    struct Case {
+        const char* what;
+        qint64 leave;
+        int lines;
+    };
+    const Case cases[] = {
+        {"no space left, a small file", 0, 20},  // the whole file fits in Qt's write buffer
+        {"no space left, a large file", 0, 3000},
+        {"4 KiB left", 4096, 3000},
+    };
+    for (const Case& c : cases) {
+        zv::test::TinyFileSystem disk("size=64k");
+        if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+        const QString iniPath = disk.Path() + S("/zentrovaks.ini");
+        TempHome::WriteFile(iniPath, kOriginal);
+        disk.Fill(c.leave);
+        zv::test::ErrorBoxes().clear();
+        RunOn(iniPath, c.lines);
+        EXPECT_EQ(TempHome::ReadFile(iniPath), kOriginal) << c.what;
+        EXPECT_EQ(zv::test::ErrorBoxes(),
+                  QStringList{ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())})
+            << c.what;
+        EXPECT_EQ(FilesIn(disk.Path()), (QStringList{S("filler"), S("zentrovaks.ini")})) << c.what;
+    }
+}
+
+TEST_F(SettingsOnATinyDisk, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlace) {
+    // The tmpfs has inodes for its root and the file only, so no temporary file can be made beside it.
+    zv::test::TinyFileSystem disk("size=256k,nr_inodes=2");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+    const QString iniPath = disk.Path() + S("/zentrovaks.ini");
+    TempHome::WriteFile(iniPath, kOriginal);
+    RunOn(iniPath);
+    EXPECT_TRUE(zv::test::ErrorBoxes().isEmpty()) << zv::test::ErrorBoxes().join(u'\n').toStdString();
+    zv::storage::TJvAppIniFileStorage reader(iniPath);
+    EXPECT_EQ(reader.ReadString(kSection, S("ed_NIP_Text"), {}), S("1234567890"));
+    EXPECT_EQ(reader.ReadString(kListSection, S("Count"), {}), S("3000"));
+    EXPECT_EQ(reader.ReadString(kSection, S("ed_Adres_Text"), {}), S("https://kept.example/"));
+    EXPECT_EQ(FilesIn(disk.Path()), QStringList{S("zentrovaks.ini")});
+}
+
+TEST_F(SettingsOnATinyDisk, AFolderThatTakesNoNewFileOnAFullDiskKeepsTheOldFileAndReports) {
+    zv::test::TinyFileSystem disk("size=16k,nr_inodes=3");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+    const QString iniPath = disk.Path() + S("/zentrovaks.ini");
+    TempHome::WriteFile(iniPath, kOriginal);
+    disk.Fill();
+    RunOn(iniPath);
+    EXPECT_EQ(TempHome::ReadFile(iniPath), kOriginal);
+    EXPECT_EQ(zv::test::ErrorBoxes(),
+              QStringList{ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())});
+}
+
+TEST_F(SettingsOnATinyDisk, AReadOnlyFolderGetsTheFileWrittenInPlace) {
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder all the same";
+#endif
+    const QString folder = home_.ConfigFolder() + S("/locked");
+    const QString iniPath = folder + S("/zentrovaks.ini");
+    TempHome::WriteFile(iniPath, kOriginal);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    RunOn(iniPath);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(zv::test::ErrorBoxes().isEmpty());
+    zv::storage::TJvAppIniFileStorage reader(iniPath);
+    EXPECT_EQ(reader.ReadString(kSection, S("ed_NIP_Text"), {}), S("1234567890"));
 }
 
 }  // namespace

@@ -8,11 +8,20 @@
 #include "storage/IniValues.h"
 #include "storage/TJvAppIniFileStorage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 using zv::storage::ParseIniBoolean;
 using zv::storage::ParseIniInteger;
@@ -53,6 +62,21 @@ TEST(IniDocument, NewKeysGoToTheirSectionsEndAndExistingKeysKeepTheirPlace) {
     EXPECT_EQ(doc.Serialize(), S("[A]\r\none=first\r\ntwo=2\r\nfour=4\r\n\r\n[B]\r\n\r\n[C]\r\nfive=5\r\n\r\n"));
 }
 
+TEST(IniDocument, DeletingManyKeysKeepsTheOrderAndTheFirstOfEqualNames) {
+    TIniDocument doc = TIniDocument::Parse(S("[A]\r\nItem0=a\r\nkeep=1\r\nITEM1=b\r\nline\r\nitem1=second\r\nItem2=c\r\n"));
+    doc.DeleteValues(u"a", [](const QString& key) { return key.compare(u"item1", Qt::CaseInsensitive) == 0; });
+    EXPECT_EQ(doc.Serialize(), S("[A]\r\nItem0=a\r\nkeep=1\r\nline\r\nItem2=c\r\n\r\n"));
+    doc.SetValue(S("A"), S("item2"), S("C"));
+    doc.SetValue(S("A"), S("Item3"), S("d"));
+    EXPECT_EQ(doc.Serialize(), S("[A]\r\nItem0=a\r\nkeep=1\r\nline\r\nItem2=C\r\nItem3=d\r\n\r\n"));
+
+    TIniDocument twice = TIniDocument::Parse(S("[S]\r\nk=first\r\nK=second\r\n[s]\r\nk=other\r\n"));
+    EXPECT_EQ(*twice.Value(u"s", u"k"), S("first"));
+    twice.DeleteValue(u"S", u"k");
+    EXPECT_EQ(*twice.Value(u"S", u"k"), S("second"));  // the next of that name is found now
+    EXPECT_EQ(twice.Serialize(), S("[S]\r\nK=second\r\n\r\n[s]\r\nk=other\r\n\r\n"));
+}
+
 TEST(IniValues, Integers) {
     struct Case {
         const char16_t* text;
@@ -87,6 +111,60 @@ TEST(IniValues, Booleans) {
 TEST(IniFileStorage, UsesTheXdgConfigHomeAsTheAppDataFolder) {
     const TempHome home;
     EXPECT_EQ(zv::platform::UserAppDataFolder(), home.ConfigFolder());
+}
+
+// The environment variables of one case, put back afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value != nullptr) qputenv(name, value);
+            else qunsetenv(name);
+        }
+    }
+    ~ScopedEnvironment() {
+        for (const Saved& s : saved_) {
+            if (s.wasSet) qputenv(s.name, s.value);
+            else qunsetenv(s.name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    std::vector<Saved> saved_;
+};
+
+TEST(IniFileStorage, TheAppDataFolderFollowsTheXdgBaseDirectoryRules) {
+#ifdef Q_OS_UNIX
+    const struct passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const QString accountHome = QDir::cleanPath(QFile::decodeName(account->pw_dir));
+    struct Case {
+        const char* what;
+        const char* home;
+        const char* configHome;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"both set", "/home/anna", "/etc/anna-config", S("/etc/anna-config")},
+        {"config home unset", "/home/anna", nullptr, S("/home/anna/.config")},
+        {"config home empty", "/home/anna", "", S("/home/anna/.config")},
+        {"config home relative", "/home/anna", "relative/config", S("/home/anna/.config")},
+        {"home unset", nullptr, nullptr, accountHome + S("/.config")},
+        {"home relative", "somewhere", nullptr, accountHome + S("/.config")},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnvironment environment{{"HOME", c.home}, {"XDG_CONFIG_HOME", c.configHome}};
+        EXPECT_EQ(zv::platform::UserAppDataFolder(), c.expected) << c.what;
+    }
+#else
+    GTEST_SKIP() << "the XDG rules are the Linux ones";
+#endif
 }
 
 TEST(IniFileStorage, WithoutAFileStartsEmptyAndCreatesTheFolderWithItsParents) {
@@ -209,6 +287,19 @@ TEST(IniFileStorage, FlushReplacesTheWholeFileAndLeavesNoTemporaryFiles) {
     }
     EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=short\r\n\r\n"));
     EXPECT_EQ(QDir(home.ConfigFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")});
+}
+
+TEST(IniFileStorage, AFileThatIsALinkStaysOneAndItsTargetIsReplaced) {
+    const TempHome home;
+    const QString target = home.ConfigFolder() + S("/elsewhere/real.ini");
+    TempHome::WriteFile(target, "[S]\r\nk=old\r\n");
+    ASSERT_TRUE(QFile::link(target, home.IniPath()));
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("new"));
+    }
+    EXPECT_TRUE(QFileInfo(home.IniPath()).isSymLink());
+    EXPECT_EQ(TempHome::ReadFile(target), QByteArray("[S]\r\nk=new\r\n\r\n"));
 }
 
 TEST(IniFileStorage, ALineBreakInsideAValueEndsItAtTheNextStart) {
