@@ -3,6 +3,7 @@
 // should stay within a small multiple of that limit. Each case runs in a child process of its own
 // (this program again), whose peak resident size is reset after a small warm-up search; prints a
 // table, nothing asserts on time or memory.
+#include "bench/BenchMeasure.h"
 #include "form/Unit_Zentrovaks.h"
 #include "net/TElHTTPSClient.h"
 #include "tests/support/FakeRegister.h"
@@ -25,6 +26,9 @@ using zv::form::TForm_Zentrovaks;
 using zv::net::TElHTTPSClient;
 using zv::test::FakeRegister;
 using zv::test::FakeReply;
+
+using zv::bench::ProcStatusKb;
+using zv::bench::ResetPeak;
 
 namespace {
 
@@ -59,20 +63,6 @@ QList<Case> Cases() {
     };
 }
 
-// A figure of /proc/self/status in kB: VmRSS (now) or VmHWM (the peak since start or the last reset).
-std::optional<long> ProcStatusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return std::nullopt;
-}
-
-bool ResetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
 
 // One window, a small warm-up search, then the measured one. Prints
 // "<peak growth kB> <reset 0/1> <ms> <HST released 0/1>" and, on a line of its own, the error box.

@@ -3,6 +3,7 @@
 // boost::json::value and a bare pretty print of that value in the same layout. Replies shaped like
 // the register's, plus two hostile ones (a million tiny values; nesting near the limit). Prints
 // the medians, the ratios and the peak memory of each; nothing asserts on time.
+#include "bench/BenchMeasure.h"
 #include "json/EElJsonError.h"
 #include "json/JsonTextParser.h"
 #include "json/TElJsonObject.h"
@@ -24,6 +25,11 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using zv::bench::MillisecondsOf;
+using zv::bench::Median;
+using zv::bench::ProcStatusKb;
+using zv::bench::ResetPeak;
 
 namespace {
 
@@ -160,36 +166,12 @@ void BarePretty(std::string& out, const boost::json::value& value, int level) {
 
 // ---- Timing and memory ----
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// A figure of /proc/self/status in kB: VmRSS (now) or VmHWM (the peak since the last reset).
-long ProcStatusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 // The growth of the peak resident size while work runs; -1 when the peak cannot be reset.
 double PeakGrowthMegabytes(const std::function<void()>& work) {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-    refs.close();
-    const long before = ProcStatusKb("VmRSS:");
+    const bool reset = ResetPeak();
+    const long before = ProcStatusKb("VmRSS:").value_or(0);
     work();
-    return reset ? static_cast<double>(ProcStatusKb("VmHWM:") - before) / 1024.0 : -1;
+    return reset ? static_cast<double>(ProcStatusKb("VmHWM:").value_or(0) - before) / 1024.0 : -1;
 }
 
 // Runs this program again for one measurement, so that memory the allocator kept from earlier

@@ -5,6 +5,7 @@
 // Baselines of the same reply: GET (a bare libcurl handle, connection kept), GET+parse (and
 // Boost.JSON's own parse), GPW (and a pretty print of that value, two blanks per level, CR LF).
 // Memory is measured in child processes of this program, so that earlier work cannot hide growth.
+#include "bench/BenchMeasure.h"
 #include "form/RekordWymiany.h"
 #include "form/Unit_Zentrovaks.h"
 #include "json/JsonWriter.h"
@@ -45,6 +46,11 @@
 using zv::form::TForm_Zentrovaks;
 using zv::test::FakeRegister;
 using zv::test::FakeReply;
+
+using zv::bench::MillisecondsOf;
+using zv::bench::Median;
+using zv::bench::ProcStatusKb;
+using zv::bench::ResetPeak;
 
 namespace {
 
@@ -127,21 +133,6 @@ QString SizeText(qsizetype bytes) {
 }
 
 // ---- Timing ----
-
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsOf(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-    if (times.empty()) return 0;
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-}
 
 // ---- The baselines ----
 
@@ -375,25 +366,10 @@ std::vector<Step> RoutineSteps(FakeRegister& server, const QString& address, con
 
 // ---- Memory: each figure in a child process of its own ----
 
-// A figure of /proc/self/status in kB: VmRSS (now) or VmHWM (the peak since start or the last reset).
-long ProcStatusKb(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return 0;
-}
-
-bool ResetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 // Resident memory with what the allocator merely holds for reuse given back first.
 long ResidentKb() {
     malloc_trim(0);
-    return ProcStatusKb("VmRSS:");
+    return ProcStatusKb("VmRSS:").value_or(0);
 }
 
 // One search of the huge reply after a small warm-up one; prints "<peak kB> <kept kB> <reset> <failures>"
@@ -404,7 +380,7 @@ int MemoryChild(const QString& baseUrl) {
     const long idle = ResidentKb();
     const bool reset = ResetPeak();
     window.Search();
-    const long peak = ProcStatusKb("VmHWM:");
+    const long peak = ProcStatusKb("VmHWM:").value_or(0);
     const long kept = ResidentKb();
     std::printf("%ld %ld %d %d\n", peak - idle, kept - idle, reset ? 1 : 0, failures);
     return 0;
@@ -436,7 +412,7 @@ int MemoryStepsChild(const QString& url) {
     steps(warm, [] {});
     const long idle = ResidentKb();
     ResetPeak();
-    steps(fresh, [&] { std::printf("%ld ", ProcStatusKb("VmHWM:") - idle); });
+    steps(fresh, [&] { std::printf("%ld ", ProcStatusKb("VmHWM:").value_or(0) - idle); });
     std::printf("%d\n", failures);
     return 0;
 }

@@ -5,6 +5,7 @@
 // and deleted at the close). Prints the median time of each step; nothing asserts on time.
 //
 //   bench_settings [lines] [runs]      (defaults: 100000 lines, 3 runs of each kind)
+#include "bench/BenchMeasure.h"
 #include "form/Unit_Zentrovaks.h"
 #include "ui/TApplication.h"
 #include "ui/TMemo.h"
@@ -21,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+using zv::bench::Median;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -29,11 +32,6 @@ double Seconds(const std::function<void()>& step) {
     const auto start = Clock::now();
     step();
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 QByteArray ListFile(int lines) {
