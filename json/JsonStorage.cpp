@@ -29,4 +29,12 @@ QStringView JsonStorage::KeepText(std::string_view utf8) {
     return {out, static_cast<qsizetype>(used)};
 }
 
+QStringView JsonStorage::KeepName(std::string_view utf8) {
+    if (utf8.size() > shared_name_bytes) return KeepText(utf8);
+    if (const auto kept = names_.find(utf8); kept != names_.end()) return kept->second;
+    const QStringView name = KeepText(utf8);
+    if (names_.size() < shared_names) names_.emplace(std::string(utf8), name);
+    return name;
+}
+
 }  // namespace zv::json

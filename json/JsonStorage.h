@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -96,6 +99,8 @@ class JsonStorage {
 public:
     // The UTF-8 text (valid: the parser has checked it) kept as UTF-16.
     QStringView KeepText(std::string_view utf8);
+    // The same for a member's name: a reply repeats a few names in every object, each kept once.
+    QStringView KeepName(std::string_view utf8);
 
     const TElJsonValue& NewValue(TElJsonValue::Kind kind, QStringView text) { return values_.New(kind, text); }
     // The elements and members are copied into the storage.
@@ -113,6 +118,14 @@ private:
     RunStore<const TElJsonEntity*> elements_;
     RunStore<TElJsonObject::Member> members_;
     RunStore<char16_t> texts_;
+    // Short names kept so far, so many that a reply of ever new names cannot make them costly.
+    static constexpr std::size_t shared_name_bytes = 64;
+    static constexpr std::size_t shared_names = 1024;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, QStringView, NameHash, std::equal_to<>> names_;
     // Stateless, and a byte-order mark inside a string stays a character of it.
     QStringDecoder decoder_{QStringDecoder::Utf8,
                             QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};

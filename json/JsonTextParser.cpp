@@ -59,7 +59,7 @@ public:
     // Keys, strings and numbers may arrive in parts: collect them, finish on the last call.
     bool on_key_part(string_view part, std::size_t, error_code&) { return Collect(part); }
     bool on_key(string_view part, std::size_t, error_code&) {
-        keys_.push_back(KeepCollected(part));
+        keys_.push_back(KeepCollected(part, &JsonStorage::KeepName));
         return true;
     }
     bool on_string_part(string_view part, std::size_t, error_code&) { return Collect(part); }
@@ -84,11 +84,12 @@ private:
         collected_.append(part.data(), part.size());
         return true;
     }
-    // The whole text whose last part this is, kept in the storage.
-    QStringView KeepCollected(string_view last) {
-        if (collected_.empty()) return storage_.KeepText(View(last));
+    // The whole text whose last part this is, kept in the storage by keep.
+    using Keep = QStringView (JsonStorage::*)(std::string_view);
+    QStringView KeepCollected(string_view last, Keep keep = &JsonStorage::KeepText) {
+        if (collected_.empty()) return (storage_.*keep)(View(last));
         collected_.append(last.data(), last.size());
-        const QStringView text = storage_.KeepText(collected_);
+        const QStringView text = (storage_.*keep)(collected_);
         collected_.clear();
         return text;
     }

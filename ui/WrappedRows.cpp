@@ -1,12 +1,15 @@
 #include "ui/WrappedRows.h"
 
 #include <QFontMetricsF>
+#include <QHashFunctions>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <utility>
 
 namespace zv::ui {
 
@@ -54,6 +57,9 @@ bool SureFit::Fits(QStringView line, qreal width) {
 void WrappedRows::InvalidateFrom(int blockNumber) {
     const auto keep = static_cast<std::size_t>(std::max(0, blockNumber));
     if (keep >= blockRows_.size()) return;
+    if (replaced_.size() < blockRows_.size()) replaced_.resize(blockRows_.size());
+    std::move(blockRows_.begin() + static_cast<std::ptrdiff_t>(keep), blockRows_.end(),
+              replaced_.begin() + static_cast<std::ptrdiff_t>(keep));
     blockRows_.resize(keep);
     rowsBefore_.resize(keep);
 }
@@ -67,6 +73,7 @@ void WrappedRows::SetGeometry(const QFont& font, const QTextOption& option, qrea
     width_ = width;
     sureFit_.SetFont(font);
     InvalidateFrom(0);
+    replaced_.clear();
 }
 
 std::vector<RowSpan> WrappedRows::LayOut(const QString& paragraph, const QTextOption& option) {
@@ -88,16 +95,30 @@ void WrappedRows::LayOutAll(const QTextDocument& document) {
     option.setTabStopDistance(tabStop_);
     QTextBlock block = document.findBlockByNumber(static_cast<int>(blockRows_.size()));
     for (; block.isValid(); block = block.next()) {
-        const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
+        const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().rows.size());
+        const QString text = block.text();
+        Paragraph paragraph{{}, text.size(), qHash(text, QHashSeed::globalSeed())};
+        paragraph.rows = RowsOf(blockRows_.size(), paragraph, text, option);
         rowsBefore_.push_back(before);
-        blockRows_.push_back(LayOut(block.text(), option));
+        blockRows_.push_back(std::move(paragraph));
     }
+}
+
+std::vector<RowSpan> WrappedRows::RowsOf(std::size_t block, const Paragraph& paragraph, const QString& text,
+                                         const QTextOption& option) {
+    // The seeded hash and the length tell a paragraph written again from another one.
+    if (block < replaced_.size()) {
+        Paragraph& before = replaced_[block];
+        if (before.length == paragraph.length && before.hash == paragraph.hash && !before.rows.empty())
+            return std::move(before.rows);
+    }
+    return LayOut(text, option);
 }
 
 int WrappedRows::Count(const QTextDocument& document) {
     LayOutAll(document);
     if (blockRows_.empty()) return 0;
-    return rowsBefore_.back() + static_cast<int>(blockRows_.back().size());
+    return rowsBefore_.back() + static_cast<int>(blockRows_.back().rows.size());
 }
 
 std::size_t WrappedRows::BlockOfRow(int index) const {
@@ -121,7 +142,7 @@ QStringList WrappedRows::Rows(const QTextDocument& document, int first, int coun
             block = BlockOfRow(index);
             text = read(document.findBlockByNumber(static_cast<int>(block)));
         }
-        const RowSpan row = blockRows_[block].at(static_cast<std::size_t>(index - rowsBefore_[block]));
+        const RowSpan row = blockRows_[block].rows.at(static_cast<std::size_t>(index - rowsBefore_[block]));
         rows.append(text.mid(row.start, row.length));
     }
     return rows;

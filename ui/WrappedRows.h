@@ -41,6 +41,8 @@ private:
 
 // The rows of a plain-text document, laid out on demand and kept per paragraph until the paragraph
 // or the geometry changes, so that appending to a long document re-lays only what was appended.
+// A paragraph written again with the same text takes the rows it had (a list rewritten with the
+// same reply is read without laying it out again).
 class WrappedRows {
 public:
     // The text of a paragraph as it is read (it may show stand-ins for some characters).
@@ -61,7 +63,17 @@ public:
     QStringList Rows(const QTextDocument& document, int first, int count, const ReadText& read);
 
 private:
+    // A paragraph's rows and what tells its text apart.
+    struct Paragraph {
+        std::vector<RowSpan> rows;
+        qsizetype length = 0;
+        std::size_t hash = 0;
+    };
+
     void LayOutAll(const QTextDocument& document);
+    // Its rows from when it was last written with the same text, or else laid out now.
+    std::vector<RowSpan> RowsOf(std::size_t block, const Paragraph& paragraph, const QString& text,
+                                const QTextOption& option);
     std::vector<RowSpan> LayOut(const QString& paragraph, const QTextOption& option);
     std::size_t BlockOfRow(int index) const;
 
@@ -70,8 +82,9 @@ private:
     qreal tabStop_ = 0;
     qreal width_ = -1;
     SureFit sureFit_;
-    std::vector<std::vector<RowSpan>> blockRows_;  // laid-out paragraphs, from the first on
-    std::vector<int> rowsBefore_;                  // rows of the paragraphs before each one
+    std::vector<Paragraph> blockRows_;  // laid-out paragraphs, from the first on
+    std::vector<int> rowsBefore_;       // rows of the paragraphs before each one
+    std::vector<Paragraph> replaced_;   // those forgotten since, at the same geometry, by number
 };
 
 }  // namespace zv::ui

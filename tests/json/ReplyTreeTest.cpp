@@ -23,6 +23,31 @@ TEST(ReplyTree, MembersKeepReplyOrderAndDuplicates) {
     }
 }
 
+// Names repeated in every object, ever new ones, long and non-Latin ones: each reads as written.
+TEST(ReplyTree, EveryNameReadsAsWrittenHoweverOftenItRepeats) {
+    QStringList names;
+    for (int i = 0; i < 3000; ++i) names.append(u"name%1"_s.arg(i % 1500));
+    names.append({u"nazwa podatnika ŻÓŁW"_s, QString(100, u'k'), QString(100, u'k') + u"x"_s, u"Nip"_s, u"nip"_s});
+    QString text = u"{\"list\":["_s;
+    for (int subject = 0; subject < 3; ++subject) {
+        text += subject ? u",{"_s : u"{"_s;
+        for (int i = 0; i < names.size(); ++i) text += (i ? u","_s : QString()) + u"\"%1\":%2"_s.arg(names[i]).arg(i);
+        text += u"}"_s;
+    }
+    auto reply = Parse(text + u"]}"_s);
+    const TElJsonArray& list = *reply->GetArrayIfExists(u"list");
+    for (int subject = 0; subject < 3; ++subject) {
+        const TElJsonObject& object = *list.GetItem(subject).AsObject();
+        ASSERT_EQ(object.Count(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            ASSERT_EQ(object.NameAt(i), names[i]);
+            ASSERT_EQ(object.EntityAt(i).AsValue()->Value(), QString::number(i));
+        }
+        EXPECT_EQ(object.GetValueIfExists(u"NIP")->Value(), QString::number(names.size() - 2));
+        EXPECT_EQ(object.GetValueIfExists(QString(QString(100, u'K') + u"X"_s))->Value(), QString::number(names.size() - 3));
+    }
+}
+
 TEST(ReplyTree, LookupIgnoresLetterCaseAndTakesTheFirstMatch) {
     auto reply = Parse(u"{\"NIP\":\"1\",\"nip\":\"2\",\"Żółw\":\"3\",\"Result\":{\"x\":1},\"result\":{}}"_s);
     EXPECT_EQ(reply->GetValueIfExists(u"nip"_s)->Value(), u"1"_s);

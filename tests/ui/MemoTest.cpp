@@ -430,6 +430,34 @@ TEST(MemoLines, AHiddenWindowResizedBetweenReadsReadsAtItsNewWidth) {
     EXPECT_EQ(narrow, RowsOnScreen(*memo));
 }
 
+// A text written again reads as laid out anew: the same text as before, and one as long that
+// wraps elsewhere, read as in a memo that never held anything else.
+TEST(MemoLines, ATextWrittenAgainReadsAsItsOwnRows) {
+    const QString sameLength = QString(kLongLine).replace(u' ', u'x');
+    const QString text = NumberedLines(100).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + kLongLine;
+    const QString other = NumberedLines(100).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n") + sameLength;
+    auto linesOf = [](const QString& written) {
+        TForm form;
+        auto* memo = new TMemo(&form);
+        memo->resize(250, 240);
+        memo->Lines().SetText(written);
+        return AllLines(*memo);
+    };
+    TForm form;
+    auto* memo = new TMemo(&form);
+    memo->resize(250, 240);
+    memo->Lines().SetText(text);
+    const QStringList first = AllLines(*memo);
+    ASSERT_NE(first, linesOf(other));
+    for (const QString& again : {text, other, text}) {
+        memo->Lines().Clear();
+        memo->Lines().Add(again);
+        EXPECT_EQ(AllLines(*memo), linesOf(again));
+        memo->Lines().SetText(again);
+        EXPECT_EQ(AllLines(*memo), linesOf(again));
+    }
+}
+
 // Copying from the memo gives its lines, one per line, as the user sees them.
 TEST(MemoLines, CopyGivesTheLinesAsShown) {
     TForm form;
