@@ -140,7 +140,10 @@ TEST_F(ExchangeTest, RedirectShowsOnlyTheFinalResponse) {
     const QStringList lines = AfterAddressLine();
     EXPECT_EQ(lines.value(0), QStringLiteral("Poprawny wynik zapytania - #200"));
     EXPECT_EQ(lines.value(1), QStringLiteral("HTTP/1.1 200 OK"));
-    EXPECT_FALSE(Trace().join(u'\n').contains(QStringLiteral("302")));
+    // Nothing of the redirect itself: no second status line, no Location header (the address's
+    // random port may well hold the digits 302, so the test looks at the lines, not the digits).
+    EXPECT_EQ(lines.filter(QStringLiteral("HTTP/1.")).size(), 1);
+    EXPECT_TRUE(lines.filter(QStringLiteral("Location:"), Qt::CaseInsensitive).isEmpty());
     EXPECT_EQ(LastPath(), QByteArray("/moved/here"));
     EXPECT_EQ(form->w_requestId->Text(), QStringLiteral("Xa1b2-8c9d0e1"));
 }
