@@ -94,7 +94,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -117,7 +118,8 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Servers running{std::make_unique<FakeRegister>(), std::make_unique<FakeRegister>(FakeRegister::Tls::ValidForLocalhost)};
+    Servers running{std::make_unique<FakeRegister>(),
+                    std::make_unique<FakeRegister>(FakeRegister::Tls::ValidForLocalhost)};
     for (FakeRegister* server : {running.plain.get(), running.tls.get()}) {
         for (const int size : {3 * 1024, 1024 * 1024})
             server->Route("/size/" + QByteArray::number(size), FakeReply::Json(200, ReplyBody(size)));

@@ -63,7 +63,6 @@ QList<Case> Cases() {
     };
 }
 
-
 // One window, a small warm-up search, then the measured one. Prints
 // "<peak growth kB> <reset 0/1> <ms> <HST released 0/1>" and, on a line of its own, the error box.
 int CaseChild(const QString& baseUrl) {
@@ -83,7 +82,8 @@ int CaseChild(const QString& baseUrl) {
     const qint64 ms = timer.elapsed();
     const long peak = ProcStatusKb("VmHWM:").value_or(0);
     std::printf("%ld %d %lld %d\n%s\n", peak - before, reset ? 1 : 0, static_cast<long long>(ms),
-                form.ResponseStreamActive() ? 0 : 1, qPrintable(box.isEmpty() ? QStringLiteral("(no error box)") : box));
+                form.ResponseStreamActive() ? 0 : 1,
+                qPrintable(box.isEmpty() ? QStringLiteral("(no error box)") : box));
     return 0;
 }
 
@@ -124,10 +124,11 @@ int main(int argc, char** argv) {
 
     FakeRegister server;
     const double limit = static_cast<double>(TElHTTPSClient::MaxBodySize) / static_cast<double>(kMiB);
-    std::printf("Peak memory of one search click whose reply is hostile, loopback, plain HTTP\n"
-                "(growth of the peak resident size over the click, in a fresh process after a warm-up search;\n"
-                "the body limit is %.0f MB)\n\n",
-                limit);
+    std::printf(
+        "Peak memory of one search click whose reply is hostile, loopback, plain HTTP\n"
+        "(growth of the peak resident size over the click, in a fresh process after a warm-up search;\n"
+        "the body limit is %.0f MB)\n\n",
+        limit);
     std::printf("  %-28s %-22s %10s %9s %8s  %s\n", "reply", "server sends", "peak MB", "x limit", "ms", "outcome");
     int failures = 0;
     for (const Case& c : Cases()) {

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-using zv::bench::MillisecondsOf;
 using zv::bench::Median;
+using zv::bench::MillisecondsOf;
 using zv::bench::ProcStatusKb;
 using zv::bench::ResetPeak;
 
@@ -52,14 +52,16 @@ QByteArray Subject(int index, int accounts) {
     const auto seed = static_cast<quint64>(index) + 1;
     const int kind = index % 4;
     QByteArray numbers;
-    for (int i = 0; i < accounts; ++i) numbers += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
+    for (int i = 0; i < accounts; ++i)
+        numbers += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
     return R"({"name":")" + names[kind] + R"(","nip":")" + Digits(seed, 10) + R"(","statusVat":"Czynny","regon":")" +
            Digits(seed * 7, 9) + R"(","pesel":null,"krs":")" + Digits(seed * 13, 10) +
            R"(","residenceAddress":null,"workingAddress":"UL. MARSZAŁKOWSKA 12, 00-001 WARSZAWA",)"
            R"("representatives":[{"companyName":null,"firstName":"JAN","lastName":"KOWALSKI","nip":null,"pesel":null}],)"
            R"("authorizedClerks":[],"partners":[],"registrationLegalDate":"2001-01-01","registrationDenialBasis":null,)"
            R"("registrationDenialDate":null,"restorationBasis":null,"restorationDate":null,"removalBasis":null,)"
-           R"("removalDate":null,"accountNumbers":[)" + numbers + R"(],"hasVirtualAccounts":false})";
+           R"("removalDate":null,"accountNumbers":[)" +
+           numbers + R"(],"hasVirtualAccounts":false})";
 }
 
 const QByteArray kTail = R"("requestDateTime":"15-03-2024 10:11:12","requestId":"Xa1b2-8c9d0e1"}})";
@@ -70,8 +72,8 @@ QByteArray OneSubject() { return R"({"result":{"subject":)" + Subject(0, 236) + 
 QByteArray ThirtySubjects() {
     QByteArray body = R"({"result":{"entries":[)";
     for (int i = 0; i < 30; ++i)
-        body += (i ? ",{" : "{") + QByteArray(R"("identifier":")") + Digits(static_cast<quint64>(i), 10) + R"(","subjects":[)" +
-                Subject(i, 236) + "]}";
+        body += (i ? ",{" : "{") + QByteArray(R"("identifier":")") + Digits(static_cast<quint64>(i), 10) +
+                R"(","subjects":[)" + Subject(i, 236) + "]}";
     return body + "]," + kTail;
 }
 
@@ -83,9 +85,7 @@ QByteArray ManySubjects(qsizetype size) {
 }
 
 // count values in all: an object, its array and count - 2 numbers.
-QByteArray ValuesInAll(qsizetype count) {
-    return R"({"a":[)" + QByteArray("0,").repeated(count - 3) + "0]}";
-}
+QByteArray ValuesInAll(qsizetype count) { return R"({"a":[)" + QByteArray("0,").repeated(count - 3) + "0]}"; }
 
 // A million values in one array: 2 MB.
 QByteArray MillionValues() {
@@ -240,14 +240,13 @@ Figures Measure(const Case& c) {
 }
 
 QString SizeText(qsizetype bytes) {
-    if (bytes >= 1024 * 1024) return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    if (bytes >= 1024 * 1024)
+        return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
     return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
 }
 
 // The trace's bound on a pretty-printed reply: 8 times its text and 64 Ki characters.
-qsizetype TraceBound(const QString& text) {
-    return 8 * text.size() + 65536;
-}
+qsizetype TraceBound(const QString& text) { return 8 * text.size() + 65536; }
 
 // Hostile replies: the time to parse and write with the trace's bound (or to refuse), and what
 // is written; each in a process of its own for its peak memory.
@@ -286,10 +285,8 @@ int HostileChild(int caseIndex) {
 
 std::vector<Case> Cases() {
     return {
-        {"1 subject, 236 accounts", OneSubject(), 400},
-        {"30-subject list", ThirtySubjects(), 40},
-        {"1 MB of subjects", ManySubjects(1024 * 1024), 15},
-        {"10 MB of subjects", ManySubjects(10 * 1024 * 1024), 5},
+        {"1 subject, 236 accounts", OneSubject(), 400},      {"30-subject list", ThirtySubjects(), 40},
+        {"1 MB of subjects", ManySubjects(1024 * 1024), 15}, {"10 MB of subjects", ManySubjects(10 * 1024 * 1024), 5},
         {"1M values in an array", MillionValues(), 5},
     };
 }

@@ -19,9 +19,9 @@
 #include "ui/TPageControl.h"
 #include "ui/TSpinEdit.h"
 
-#include <boost/json.hpp>
 #include <curl/curl.h>
 #include <malloc.h>
+#include <boost/json.hpp>
 
 #include <QApplication>
 #include <QDate>
@@ -47,8 +47,8 @@ using zv::form::TForm_Zentrovaks;
 using zv::test::FakeRegister;
 using zv::test::FakeReply;
 
-using zv::bench::MillisecondsOf;
 using zv::bench::Median;
+using zv::bench::MillisecondsOf;
 using zv::bench::ProcStatusKb;
 using zv::bench::ResetPeak;
 
@@ -78,30 +78,32 @@ QByteArray Digits(quint64 seed, int count) {
 QByteArray Subject(int index, int accountCount = -1) {
     static const QByteArray names[] = {
         "PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE \\\"ŻURAW\\\" SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ",
-        "JANINA ŻÓŁW - ŻÓŁW USŁUGI KSIĘGOWE",
-        "ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK \\\"GĘŚLA\\\" SPÓŁKA AKCYJNA",
+        "JANINA ŻÓŁW - ŻÓŁW USŁUGI KSIĘGOWE", "ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK \\\"GĘŚLA\\\" SPÓŁKA AKCYJNA",
         "PIOTR NOWAK"};
     static const QByteArray streets[] = {"UL. MARSZAŁKOWSKA", "UL. ŹRÓDLANA", "AL. JANA PAWŁA II", "UL. DŁUGA"};
     static const QByteArray cities[] = {"00-001 WARSZAWA", "09-400 PŁOCK", "31-011 KRAKÓW", "80-001 GDAŃSK"};
     static const QByteArray statuses[] = {"Czynny", "Zwolniony", "Czynny", "Niezarejestrowany"};
     const auto seed = static_cast<quint64>(index) + 1;
     const int kind = index % 4;
-    const QByteArray address = '"' + streets[kind] + ' ' + QByteArray::number(index % 200 + 1) + ", " + cities[kind] + '"';
+    const QByteArray address =
+        '"' + streets[kind] + ' ' + QByteArray::number(index % 200 + 1) + ", " + cities[kind] + '"';
     if (accountCount < 0) accountCount = index % 3 + 1;
 
     QByteArray accounts;
-    for (int i = 0; i < accountCount; ++i) accounts += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
+    for (int i = 0; i < accountCount; ++i)
+        accounts += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
 
     return R"({"name":")" + names[kind] + R"(","nip":")" + Digits(seed, 10) + R"(","statusVat":")" + statuses[kind] +
            R"(","regon":")" + Digits(seed * 7, 9) + R"(","pesel":null,"krs":)" +
            (kind == 0 || kind == 2 ? '"' + Digits(seed * 13, 10) + '"' : QByteArray("null")) +
-           R"(,"residenceAddress":)" + (kind == 1 ? address : QByteArray("null")) +
-           R"(,"workingAddress":)" + (kind == 1 ? QByteArray("null") : address) +
+           R"(,"residenceAddress":)" + (kind == 1 ? address : QByteArray("null")) + R"(,"workingAddress":)" +
+           (kind == 1 ? QByteArray("null") : address) +
            R"(,"representatives":[{"companyName":null,"firstName":"JAN","lastName":"KOWALSKI","nip":null,"pesel":null}])"
-           R"(,"authorizedClerks":[],"partners":[],"registrationLegalDate":"2001-01-0)" + QByteArray::number(kind + 1) +
+           R"(,"authorizedClerks":[],"partners":[],"registrationLegalDate":"2001-01-0)" +
+           QByteArray::number(kind + 1) +
            R"(","registrationDenialBasis":null,"registrationDenialDate":null,"restorationBasis":null,"restorationDate":null,)"
-           R"("removalBasis":null,"removalDate":null,"accountNumbers":[)" + accounts + R"(],"hasVirtualAccounts":)" +
-           (kind == 2 ? "true" : "false") + '}';
+           R"("removalBasis":null,"removalDate":null,"accountNumbers":[)" +
+           accounts + R"(],"hasVirtualAccounts":)" + (kind == 2 ? "true" : "false") + '}';
 }
 
 const QByteArray kTail = R"(,"requestDateTime":"15-03-2024 10:11:12","requestId":"Xa1b2-8c9d0e1"}})";
@@ -128,7 +130,8 @@ QByteArray SearchReply(qsizetype size) {
 }
 
 QString SizeText(qsizetype bytes) {
-    if (bytes >= 1024 * 1024) return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+    if (bytes >= 1024 * 1024)
+        return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
     return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
 }
 
@@ -224,10 +227,18 @@ void AppendPretty(const boost::json::value& value, int depth, std::string& out) 
             out += ']';
             break;
         }
-        case boost::json::kind::string: AppendQuoted(value.get_string(), out); break;
-        case boost::json::kind::null: out += "null"; break;
-        case boost::json::kind::bool_: out += value.get_bool() ? "true" : "false"; break;
-        default: out += boost::json::serialize(value); break;
+        case boost::json::kind::string:
+            AppendQuoted(value.get_string(), out);
+            break;
+        case boost::json::kind::null:
+            out += "null";
+            break;
+        case boost::json::kind::bool_:
+            out += value.get_bool() ? "true" : "false";
+            break;
+        default:
+            out += boost::json::serialize(value);
+            break;
     }
 }
 
@@ -300,8 +311,8 @@ struct Shape {
     const char* name;
     QByteArray reply;
     bool list = false;
-    int clicks = 0;            // timed clicks
-    int clicksPerWindow = 1;   // a fresh window after so many (its creation not timed)
+    int clicks = 0;           // timed clicks
+    int clicksPerWindow = 1;  // a fresh window after so many (its creation not timed)
 };
 
 struct ShapeTimes {
@@ -356,12 +367,9 @@ std::vector<Step> RoutineSteps(FakeRegister& server, const QString& address, con
         trace.push_back(MillisecondsOf([&] { fresh.Form().MemoTrace->Lines().Add(pretty); }));
         release.push_back(MillisecondsOf([&] { reply.reset(); }));
     }
-    return {{"GET (ElHTTPSClient)", Median(get)},
-            {"UTF-8 decode", Median(decode)},
-            {"parse (SetText)", Median(parse)},
-            {"pretty print (Write)", Median(write)},
-            {"add to the trace", Median(trace)},
-            {"free the parsed reply", Median(release)}};
+    return {{"GET (ElHTTPSClient)", Median(get)}, {"UTF-8 decode", Median(decode)},
+            {"parse (SetText)", Median(parse)},   {"pretty print (Write)", Median(write)},
+            {"add to the trace", Median(trace)},  {"free the parsed reply", Median(release)}};
 }
 
 // ---- Memory: each figure in a child process of its own ----
@@ -404,9 +412,8 @@ int MemoryStepsChild(const QString& url) {
         reply.SetText(text);
         text = QString();  // and the decoded text once parsed
         afterStep();
-        window.Form().MemoTrace->Lines().Add([&reply](const zv::ui::TMemoLines::Piece& piece) {
-            zv::json::JsonWriter(u' ', 2).Write(reply, piece);
-        });
+        window.Form().MemoTrace->Lines().Add(
+            [&reply](const zv::ui::TMemoLines::Piece& piece) { zv::json::JsonWriter(u' ', 2).Write(reply, piece); });
         afterStep();
     };
     steps(warm, [] {});
@@ -451,10 +458,10 @@ Memory HugeSearchMemory(FakeRegister& server) {
 
 void PrintMemorySteps(FakeRegister& server, const QString& address) {
     const auto steps = ChildFigures(server, {QStringLiteral("--memory-steps"), address});
-    const char* names[] = {"GET (ElHTTPSClient)", "UTF-8 decode", "parse (SetText)",
-                           "pretty print into the trace"};
+    const char* names[] = {"GET (ElHTTPSClient)", "UTF-8 decode", "parse (SetText)", "pretty print into the trace"};
     if (!steps || steps->size() != static_cast<qsizetype>(std::size(names))) return;
-    std::printf("\nPeak memory of a 10 MB search, step by step (kept alive or let go as in the routine; peak growth after each):\n");
+    std::printf(
+        "\nPeak memory of a 10 MB search, step by step (kept alive or let go as in the routine; peak growth after each):\n");
     double previous = 0;
     for (std::size_t i = 0; i < std::size(names); ++i) {
         const double megabytes = steps->at(static_cast<qsizetype>(i)).toDouble() / 1024.0;
@@ -609,10 +616,12 @@ int Report(FakeRegister& server) {
                             {"1 MB list of subjects", SearchReply(kLarge), false, 9, 1},
                             {"10 MB list of subjects", SearchReply(kHuge), false, 3, 1}};
     std::vector<Row> rows;
-    std::printf("Search click vs a bare libcurl GET (+ Boost.JSON parse, + pretty print = GPW) of the same reply,\n"
-                "loopback, plain HTTP; median ms; the click in a window never shown\n\n");
-    std::printf("| reply | size | GET | GET+parse | GPW | click | click/GET | click/GET+parse | click/GPW |\n"
-                "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf(
+        "Search click vs a bare libcurl GET (+ Boost.JSON parse, + pretty print = GPW) of the same reply,\n"
+        "loopback, plain HTTP; median ms; the click in a window never shown\n\n");
+    std::printf(
+        "| reply | size | GET | GET+parse | GPW | click | click/GET | click/GET+parse | click/GPW |\n"
+        "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Shape& shape : shapes) {
         const ShapeTimes times = TimeShape(server, address, shape);
         const double get = Median(times.baseline.get), parse = Median(times.baseline.getParse);
@@ -629,7 +638,8 @@ int Report(FakeRegister& server) {
     for (const Shape& shape : shapes) std::printf(" %s |", shape.name);
     std::printf("\n|---|---:|---:|---:|---:|\n");
     std::vector<std::vector<Step>> steps;
-    for (const Shape& shape : shapes) steps.push_back(RoutineSteps(server, address, shape, shape.reply.size() > kLarge ? 3 : 7));
+    for (const Shape& shape : shapes)
+        steps.push_back(RoutineSteps(server, address, shape, shape.reply.size() > kLarge ? 3 : 7));
     for (std::size_t s = 0; s < steps.front().size(); ++s) {
         std::printf("| %s |", steps.front()[s].name);
         for (const auto& shapeSteps : steps) std::printf(" %.3f |", shapeSteps[s].milliseconds);
@@ -645,14 +655,16 @@ int Report(FakeRegister& server) {
     PrintMemorySteps(server, address);
 
     const LongRun run = ClickThousandTimes(server, RealNipReply(), 1000);
-    std::printf("\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms,\n"
-                "early clicks of fresh windows made meanwhile %.3f ms; kept %.1f kB per click for %.1f kB of trace text\n",
-                run.first, run.last, run.fresh, run.keptPerClick, run.tracePerClick);
+    std::printf(
+        "\nThe real NIP search clicked 1000 times in one window: clicks #1-100 %.3f ms, #901-1000 %.3f ms,\n"
+        "early clicks of fresh windows made meanwhile %.3f ms; kept %.1f kB per click for %.1f kB of trace text\n",
+        run.first, run.last, run.fresh, run.keptPerClick, run.tracePerClick);
     rows.push_back({QStringLiteral("click #1000 / click #1 (real NIP, one window; #1: fresh windows at the same time)"),
                     run.last / run.fresh, 1.1});
 
     const HostLoop host = LookUpInALoop(server, address, RealNipReply(), 200);
-    std::printf("\nPobierzDane type 1 in a loop (real NIP): %.3f ms per call; GET+parse %.3f ms\n", host.call, host.getParse);
+    std::printf("\nPobierzDane type 1 in a loop (real NIP): %.3f ms per call; GET+parse %.3f ms\n", host.call,
+                host.getParse);
     rows.push_back({QStringLiteral("PobierzDane type 1 / GET+parse"), host.call / host.getParse, 2.5});
 
     std::vector<double> program, bare;
@@ -726,7 +738,8 @@ int Profile(FakeRegister& server, const QString& what) {
         const QString entry = QStringLiteral("Szukamy wg NIP:");
         for (int i = 0; i < 20000; ++i) big.Lines().Add(entry);
         std::vector<double> b, sm;
-        const bool onlyBig = qEnvironmentVariableIsSet("ZV_ONLY_BIG"), onlySmall = qEnvironmentVariableIsSet("ZV_ONLY_SMALL");
+        const bool onlyBig = qEnvironmentVariableIsSet("ZV_ONLY_BIG"),
+                   onlySmall = qEnvironmentVariableIsSet("ZV_ONLY_SMALL");
         for (int i = 0; i < 200000; ++i) {
             if (!onlySmall) b.push_back(MillisecondsOf([&] { big.Lines().Add(entry); }));
             if (!onlyBig) sm.push_back(MillisecondsOf([&] { small.Lines().Add(entry); }));
@@ -794,7 +807,8 @@ int main(int argc, char** argv) {
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory")) return MemoryChild(arguments[2]);
-    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory-steps")) return MemoryStepsChild(arguments[2]);
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--memory-steps"))
+        return MemoryStepsChild(arguments[2]);
 
     FakeRegister server;
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--profile")) return Profile(server, arguments[2]);

@@ -35,8 +35,10 @@ double Seconds(const std::function<void()>& step) {
 }
 
 QByteArray ListFile(int lines) {
-    QByteArray file("[Form_Zentrovaks]\r\nFormVersion=0\r\ned_NIP_Text=5261040828\r\n\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\n");
-    for (int i = 0; i < lines; ++i) file += "Item" + QByteArray::number(i) + '=' + QByteArray::number(1000000000 + i) + "\r\n";
+    QByteArray file(
+        "[Form_Zentrovaks]\r\nFormVersion=0\r\ned_NIP_Text=5261040828\r\n\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\n");
+    for (int i = 0; i < lines; ++i)
+        file += "Item" + QByteArray::number(i) + '=' + QByteArray::number(1000000000 + i) + "\r\n";
     file += "Count=" + QByteArray::number(lines) + "\r\n\r\n";
     return file;
 }
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     QApplication qtApplication(argc, argv);
     zv::ui::TApplication application;
-    application.OnException = [](const QString& text, const QString&) { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); };
+    application.OnException = [](const QString& text, const QString&) {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+    };
 
     const QString iniPath = home.path() + QStringLiteral("/zentrovaks.ini");
     const QByteArray file = ListFile(lines);

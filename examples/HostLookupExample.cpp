@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
 
     // Every byte the call does not write keeps the host's value, so start from a zeroed record.
     TRekordWymiany record{};
-    record.Typ = 1;       // 1 search by NIP, 2 by REGON, 3 by account number; 11/12 account check
-    record.Pozycja = 1;   // which of several results to return (0 reads as 1)
-    record.Rok.Set(0);    // 0 in Rok, Miesiac or Dzien: the look-up is made for today
+    record.Typ = 1;      // 1 search by NIP, 2 by REGON, 3 by account number; 11/12 account check
+    record.Pozycja = 1;  // which of several results to return (0 reads as 1)
+    record.Rok.Set(0);   // 0 in Rok, Miesiac or Dzien: the look-up is made for today
     record.Miesiac.Set(0);
     record.Dzien.Set(0);
     record.Identyfikator.Set(arguments.size() > 2 ? arguments.at(2) : QStringLiteral("5260250274"));

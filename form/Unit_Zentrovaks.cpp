@@ -53,10 +53,10 @@ void TForm_Zentrovaks::CreateStorage() {
                                                                            QStringLiteral("/zentrovaks.ini"));
     storage::TJvFormStorageSettings settings;
     settings.AppStoragePath = QStringLiteral("%FORM_NAME%\\");
-    settings.StoredProps = {QStringLiteral("rb_NIP.Checked"), QStringLiteral("ed_NIP.Text"),
+    settings.StoredProps = {QStringLiteral("rb_NIP.Checked"),   QStringLiteral("ed_NIP.Text"),
                             QStringLiteral("rb_REGON.Checked"), QStringLiteral("ed_REGON.Text"),
-                            QStringLiteral("rb_NRB.Checked"), QStringLiteral("ed_NRB.Text"),
-                            QStringLiteral("MemoNIPS.Lines"), QStringLiteral("ed_Adres.Text")};
+                            QStringLiteral("rb_NRB.Checked"),   QStringLiteral("ed_NRB.Text"),
+                            QStringLiteral("MemoNIPS.Lines"),   QStringLiteral("ed_Adres.Text")};
     settings.MinTrackWidth = 537;
     settings.MinTrackHeight = 449;
     JvFormStorage1 = std::make_unique<storage::TJvFormStorage>(*this, *JvAppIniFileStorage1, std::move(settings));

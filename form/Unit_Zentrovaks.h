@@ -136,8 +136,7 @@ private:
     // The one writer of the trace: the text as one entry, ended by a line break.
     void DopiszTrace(const QString& text);
     bool PrepareSearchPath(bool List, QString& path);
-    QString ListPath(const ui::TMemo& list, const QString& traceLine, const QString& pathPiece,
-                     const QString& capLine);
+    QString ListPath(const ui::TMemo& list, const QString& traceLine, const QString& pathPiece, const QString& capLine);
     void ClearSearchFields();
     void Exchange(const QString& address, std::uint8_t Mode);
     void ReadReply(const json::TElJsonObject& reply, int status, std::uint8_t Mode);

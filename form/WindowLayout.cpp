@@ -125,8 +125,8 @@ void TForm_Zentrovaks::CreateControls() {
     ed_NRB->SetMaxLength(26);
     ed_Data->SetDateTime(QDateTime(QDate(2019, 8, 29), QTime(12, 3, 41, 686)));
     ed_Adres->SetText(text::DefaultServiceAddress);
-    for (ui::TLabeledEdit* field : {w_NIP, w_Nazwa, w_REGON, w_AdresSiedziby, w_AdresDzxialalnosci, w_requestId,
-                                    w_statusVat, w_Assigned}) {
+    for (ui::TLabeledEdit* field :
+         {w_NIP, w_Nazwa, w_REGON, w_AdresSiedziby, w_AdresDzxialalnosci, w_requestId, w_statusVat, w_Assigned}) {
         field->SetReadOnly(true);
     }
     w_Banki->SetReadOnly(true);
@@ -248,6 +248,8 @@ void TForm_Zentrovaks::SetTabOrder() {
     // tab in front shows its controls, so Tab reaches only those; of the key buttons only the
     // stop is reached (TRadioButton). The tabs are named by their bar: the page control's own
     // place in the chain would carry all its pages along.
+    // One row per area of the window.
+    // clang-format off
     QWidget* const order[] = {
         rb_NIP, ed_NIP, rb_REGON, ed_REGON, rb_NRB, ed_NRB, ed_Data, Button_Search, Button_Check, w_Assigned,
         ed_Adres, e_SpinArray, w_requestId, PageControl->tabBar(),
@@ -255,6 +257,7 @@ void TForm_Zentrovaks::SetTabOrder() {
         w_NIP, w_REGON, w_Nazwa, w_AdresSiedziby, w_AdresDzxialalnosci, w_IloscBankow, w_vKonta, w_Banki, w_statusVat,
         MemoNIPS, ButtonNIPs, MemoREGONS, ButtonREGONS,
         w_HttpResult, w_HttpMessage, w_Code};
+    // clang-format on
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

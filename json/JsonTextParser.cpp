@@ -18,9 +18,7 @@ namespace {
 using boost::json::error_code;
 using boost::json::string_view;
 
-std::string_view View(string_view text) {
-    return {text.data(), text.size()};
-}
+std::string_view View(string_view text) { return {text.data(), text.size()}; }
 
 // Boost.JSON handler that builds our tree: members in order, duplicates kept, and every number
 // kept as the characters the reply used. A finished value waits on a stack until its object or
@@ -139,17 +137,11 @@ private:
     bool tooManyValues_ = false;
 };
 
-bool IsBlank(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-[[noreturn]] void Fail(const QString& message) {
-    throw EElJsonError(message);
-}
+[[noreturn]] void Fail(const QString& message) { throw EElJsonError(message); }
 
-QString PositionText(qsizetype indexFromZero) {
-    return QString::number(indexFromZero + 1);
-}
+QString PositionText(qsizetype indexFromZero) { return QString::number(indexFromZero + 1); }
 
 // The character at index, named for a message: itself, a surrogate pair whole, and an invisible
 // one (a control, a format character such as the BOM, an unusual space) as its \u escape, so the
@@ -164,7 +156,8 @@ QString CharacterName(const QString& text, qsizetype index) {
 }
 
 [[noreturn]] void FailInvalidCharacter(const QString& text, qsizetype index) {
-    Fail(QStringLiteral("Invalid character \"%1\" at position %2").arg(CharacterName(text, index), PositionText(index)));
+    Fail(
+        QStringLiteral("Invalid character \"%1\" at position %2").arg(CharacterName(text, index), PositionText(index)));
 }
 
 // The text must hold an object or an array after its blanks; anything else is refused up front.
@@ -209,9 +202,7 @@ qsizetype Utf16Index(const QByteArray& utf8, std::size_t byteOffset) {
     return units;
 }
 
-bool IsBlankByte(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Whether a value may stand at offset: after a colon, an opening bracket, or a comma in an array.
 bool ValueExpectedAt(std::string_view utf8, std::size_t offset, bool inArray) {
@@ -234,9 +225,7 @@ std::size_t BrokenLiteralOffset(std::string_view utf8, std::size_t offset, bool 
     return offset + matched;
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // Whether a \u escape of a leading surrogate (D800 to DBFF) ends at end: a backslash that is no
 // escaped backslash itself, "u", "D", one of 8 to B, two hex digits.
@@ -269,15 +258,12 @@ bool LoneLeadingSurrogateBefore(std::string_view utf8, std::size_t offset) {
     const QString at = PositionText(index);
     if (ec == bj::error::too_deep)
         Fail(QStringLiteral("JSON nested deeper than %1 levels at position %2").arg(JsonTextParser::max_depth).arg(at));
-    if (ec == bj::error::exponent_overflow)
-        Fail(QStringLiteral("Number exponent too large at position %1").arg(at));
+    if (ec == bj::error::exponent_overflow) Fail(QStringLiteral("Number exponent too large at position %1").arg(at));
     if (ec == bj::error::illegal_leading_surrogate || ec == bj::error::illegal_trailing_surrogate ||
         (ec == bj::error::syntax && LoneLeadingSurrogateBefore(bytes, byteOffset)))
         Fail(QStringLiteral("Invalid surrogate escape at position %1").arg(at));
-    if (ec == bj::error::expected_hex_digit)
-        Fail(QStringLiteral("Invalid \\u escape at position %1").arg(at));
-    if (index >= text.size())
-        Fail(QStringLiteral("Unexpected end of JSON text at position %1").arg(at));
+    if (ec == bj::error::expected_hex_digit) Fail(QStringLiteral("Invalid \\u escape at position %1").arg(at));
+    if (index >= text.size()) Fail(QStringLiteral("Unexpected end of JSON text at position %1").arg(at));
     FailInvalidCharacter(text, index);
 }
 

@@ -10,9 +10,7 @@
 namespace zv::json {
 namespace {
 
-bool NeedsEscape(char16_t c) {
-    return c < 0x20 || c == u'"' || c == u'\\';
-}
+bool NeedsEscape(char16_t c) { return c < 0x20 || c == u'"' || c == u'\\'; }
 
 // Whether any of the 16 characters at c needs an escape (a fixed count, so the compiler can do
 // them side by side).
@@ -119,18 +117,32 @@ void JsonWriter::WriteString(QStringView text) {
 
 void JsonWriter::WriteEscape(char16_t c) {
     switch (c) {
-    case u'"': Append(u"\\\""); break;
-    case u'\\': Append(u"\\\\"); break;
-    case u'\b': Append(u"\\b"); break;
-    case u'\f': Append(u"\\f"); break;
-    case u'\n': Append(u"\\n"); break;
-    case u'\r': Append(u"\\r"); break;
-    case u'\t': Append(u"\\t"); break;
-    default: {
-        static constexpr char16_t hex[] = u"0123456789ABCDEF";
-        const char16_t escape[] = {u'\\', u'u', u'0', u'0', hex[c >> 4], hex[c & 0xF]};
-        Append(QStringView(escape, 6));
-    }
+        case u'"':
+            Append(u"\\\"");
+            break;
+        case u'\\':
+            Append(u"\\\\");
+            break;
+        case u'\b':
+            Append(u"\\b");
+            break;
+        case u'\f':
+            Append(u"\\f");
+            break;
+        case u'\n':
+            Append(u"\\n");
+            break;
+        case u'\r':
+            Append(u"\\r");
+            break;
+        case u'\t':
+            Append(u"\\t");
+            break;
+        default: {
+            static constexpr char16_t hex[] = u"0123456789ABCDEF";
+            const char16_t escape[] = {u'\\', u'u', u'0', u'0', hex[c >> 4], hex[c & 0xF]};
+            Append(QStringView(escape, 6));
+        }
     }
 }
 

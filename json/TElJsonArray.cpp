@@ -10,8 +10,7 @@ int TElJsonArray::Length() const {
 }
 
 const TElJsonEntity& TElJsonArray::GetItem(int index) const {
-    if (index < 0 || index >= Length())
-        throw EElJsonError(QStringLiteral("Array index out of bounds: %1").arg(index));
+    if (index < 0 || index >= Length()) throw EElJsonError(QStringLiteral("Array index out of bounds: %1").arg(index));
     return *elements_[static_cast<std::size_t>(index)];
 }
 

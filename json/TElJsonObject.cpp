@@ -18,21 +18,13 @@ void TElJsonObject::SetText(const QString& text) {
     storage_ = std::move(parsed->storage_);
 }
 
-int TElJsonObject::Count() const {
-    return static_cast<int>(members_.size());
-}
+int TElJsonObject::Count() const { return static_cast<int>(members_.size()); }
 
-QString TElJsonObject::NameAt(int index) const {
-    return At(index).name.toString();
-}
+QString TElJsonObject::NameAt(int index) const { return At(index).name.toString(); }
 
-QStringView TElJsonObject::NameViewAt(int index) const {
-    return At(index).name;
-}
+QStringView TElJsonObject::NameViewAt(int index) const { return At(index).name; }
 
-const TElJsonEntity& TElJsonObject::EntityAt(int index) const {
-    return *At(index).entity;
-}
+const TElJsonEntity& TElJsonObject::EntityAt(int index) const { return *At(index).entity; }
 
 const TElJsonObject* TElJsonObject::GetObjectIfExists(QStringView name) const {
     const TElJsonEntity* entity = Find(name);

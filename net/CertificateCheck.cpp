@@ -18,11 +18,12 @@ int CheckIndex() {
 
 int VerifyCallback(int preverifyOk, X509_STORE_CTX* store) {
     auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* check = ssl == nullptr ? nullptr
-                                 : static_cast<CertificateCheck*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), CheckIndex()));
+    auto* check = ssl == nullptr
+                      ? nullptr
+                      : static_cast<CertificateCheck*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), CheckIndex()));
     if (check == nullptr) return 0;  // an unarmed context verifies nothing, so it accepts nothing
-    return check->OnCertificate(preverifyOk == 1, X509_STORE_CTX_get_error(store), X509_STORE_CTX_get_current_cert(store),
-                                X509_STORE_CTX_get_error_depth(store))
+    return check->OnCertificate(preverifyOk == 1, X509_STORE_CTX_get_error(store),
+                                X509_STORE_CTX_get_current_cert(store), X509_STORE_CTX_get_error_depth(store))
                ? 1
                : 0;
 }
@@ -43,8 +44,8 @@ QDateTime TimeOf(const ASN1_TIME* time) {
 }
 
 QString SerialOf(const X509* certificate) {
-    std::unique_ptr<BIGNUM, decltype(&BN_free)> number(
-        ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr), BN_free);
+    std::unique_ptr<BIGNUM, decltype(&BN_free)> number(ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr),
+                                                       BN_free);
     if (!number) return {};
     std::unique_ptr<char, void (*)(char*)> hex(BN_bn2hex(number.get()), [](char* text) { OPENSSL_free(text); });
     return hex ? QString::fromLatin1(hex.get()) : QString();

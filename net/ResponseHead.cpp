@@ -20,12 +20,16 @@ void ResponseHead::Add(QByteArrayView rawLine) {
     const QByteArrayView line = WithoutLineEnd(rawLine);
     if (line.isEmpty()) {
         // A 1xx response is only a prelude: the real one follows with its own status line.
-        if (status_ >= 100 && status_ < 200) expectStatusLine_ = true;
-        else if (StatusLineSeen()) complete_ = true;
+        if (status_ >= 100 && status_ < 200)
+            expectStatusLine_ = true;
+        else if (StatusLineSeen())
+            complete_ = true;
         return;
     }
-    if (expectStatusLine_) AddStatusLine(line);
-    else AddHeaderLine(line);
+    if (expectStatusLine_)
+        AddStatusLine(line);
+    else
+        AddHeaderLine(line);
 }
 
 void ResponseHead::AddStatusLine(QByteArrayView line) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #ifdef __linux__
 #include <netinet/in.h>
 #include <netinet/tcp.h>

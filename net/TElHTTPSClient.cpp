@@ -88,7 +88,7 @@ private:
     qsizetype headBytes = 0;
     qsizetype bodyBytes = 0;  // decoded bytes handed on, or raw bytes of a body not handed on
     std::unique_ptr<ContentDecoder> decoder;
-    TransferFailure found;    // what the callbacks found wrong
+    TransferFailure found;  // what the callbacks found wrong
     std::exception_ptr handlerFailure;
     Clock::time_point lastProgress;
     curl_off_t lastDownloaded = 0;
@@ -239,9 +239,12 @@ bool TElHTTPSClient::Session::Receive(QByteArrayView raw) {
         return false;
     }
     switch (decoder->Feed(raw, [this](QByteArrayView piece) { return Deliver(piece); })) {
-    case ContentDecoder::Result::Ok: return true;
-    case ContentDecoder::Result::Stopped: return false;
-    case ContentDecoder::Result::Damaged: break;
+        case ContentDecoder::Result::Ok:
+            return true;
+        case ContentDecoder::Result::Stopped:
+            return false;
+        case ContentDecoder::Result::Damaged:
+            break;
     }
     found.ContentError = decoder->Error();
     return false;

@@ -44,8 +44,8 @@ public:
     // ms without a byte received (or sent) on the connection before the GET fails; any byte counts,
     // where the system tells (Linux), otherwise only whole header lines and body blocks.
     int SocketTimeout = 60000;
-    QString CAFile;             // PEM bundle of trusted roots; empty: the system's trust store
-    TDataEvent OnData;          // blocks of the final response's decoded body, in order
+    QString CAFile;     // PEM bundle of trusted roots; empty: the system's trust store
+    TDataEvent OnData;  // blocks of the final response's decoded body, in order
     // Once per certificate of the chain, top down, with Validate preset to the verification's
     // result; setting it to false ends the handshake, setting it to true cannot overrule a refusal.
     TCertificateValidateEvent OnCertificateValidate;

@@ -50,8 +50,7 @@ std::optional<QString> RefusedReply(const TransferFailure& failure) {
     if (failure.HeadTooLarge) return HeadTooLarge(failure);
     if (failure.BodyTooLarge)
         return u"Reply from %1 refused: its body is larger than %2"_s.arg(failure.Host, Megabytes(failure.MaxBodySize));
-    if (failure.ResendRefused)
-        return ConnectionLost(failure, u"the server closed the connection without a reply"_s);
+    if (failure.ResendRefused) return ConnectionLost(failure, u"the server closed the connection without a reply"_s);
     if (!failure.UnsupportedCoding.isEmpty())
         return u"Unsupported transfer coding \"%1\" in the reply from %2"_s.arg(
             QString::fromLatin1(failure.UnsupportedCoding), failure.Host);
@@ -66,43 +65,43 @@ std::optional<QString> RefusedReply(const TransferFailure& failure) {
 EElHTTPSClientError ToError(const TransferFailure& failure) {
     if (const auto refusal = RefusedReply(failure)) return EElHTTPSClientError(*refusal);
     switch (failure.Code) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        // The scheme was checked before: libcurl found no HTTP/1.x status line where the reply begins.
-        if (!failure.StatusLineSeen)
-            return EElHTTPSClientError(
-                ConnectionLost(failure, u"the reply does not begin with an HTTP status line"_s));
-        return EElHTTPSClientError(u"Unsupported protocol in %1: %2"_s.arg(failure.Address, CurlCause(failure)));
-    case CURLE_URL_MALFORMAT:
-        return EElHTTPSClientError(u"Invalid address %1: %2"_s.arg(failure.Address, CurlCause(failure)));
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return EElHTTPSClientError(u"Cannot resolve host name %1: %2"_s.arg(failure.Host, CurlCause(failure)));
-    case CURLE_COULDNT_CONNECT:
-        return EElHTTPSClientError(u"Cannot connect to %1: %2"_s.arg(failure.Host, ConnectCause(failure)));
-    case CURLE_OPERATION_TIMEDOUT:
-        return EElHTTPSClientError(Timeout(failure));
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_USE_SSL_FAILED:
-        return EElHTTPSClientError(u"TLS handshake with %1 failed: %2"_s.arg(failure.Host, TlsCause(failure)));
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_WEIRD_SERVER_REPLY:
-        return EElHTTPSClientError(ConnectionLost(failure, CurlCause(failure)));
-    case CURLE_OUT_OF_MEMORY:
-        // Before the header block is in, this is libcurl refusing a header line over its limit.
-        if (!failure.HeadersComplete) return EElHTTPSClientError(HeadTooLarge(failure));
-        return EElHTTPSClientError(u"Out of memory while receiving the reply from %1"_s.arg(failure.Host));
-    default:
-        return EElHTTPSClientError(u"Request to %1 failed: %2"_s.arg(failure.Host, CurlCause(failure)));
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            // The scheme was checked before: libcurl found no HTTP/1.x status line where the reply begins.
+            if (!failure.StatusLineSeen)
+                return EElHTTPSClientError(
+                    ConnectionLost(failure, u"the reply does not begin with an HTTP status line"_s));
+            return EElHTTPSClientError(u"Unsupported protocol in %1: %2"_s.arg(failure.Address, CurlCause(failure)));
+        case CURLE_URL_MALFORMAT:
+            return EElHTTPSClientError(u"Invalid address %1: %2"_s.arg(failure.Address, CurlCause(failure)));
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return EElHTTPSClientError(u"Cannot resolve host name %1: %2"_s.arg(failure.Host, CurlCause(failure)));
+        case CURLE_COULDNT_CONNECT:
+            return EElHTTPSClientError(u"Cannot connect to %1: %2"_s.arg(failure.Host, ConnectCause(failure)));
+        case CURLE_OPERATION_TIMEDOUT:
+            return EElHTTPSClientError(Timeout(failure));
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_USE_SSL_FAILED:
+            return EElHTTPSClientError(u"TLS handshake with %1 failed: %2"_s.arg(failure.Host, TlsCause(failure)));
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_WEIRD_SERVER_REPLY:
+            return EElHTTPSClientError(ConnectionLost(failure, CurlCause(failure)));
+        case CURLE_OUT_OF_MEMORY:
+            // Before the header block is in, this is libcurl refusing a header line over its limit.
+            if (!failure.HeadersComplete) return EElHTTPSClientError(HeadTooLarge(failure));
+            return EElHTTPSClientError(u"Out of memory while receiving the reply from %1"_s.arg(failure.Host));
+        default:
+            return EElHTTPSClientError(u"Request to %1 failed: %2"_s.arg(failure.Host, CurlCause(failure)));
     }
 }
 

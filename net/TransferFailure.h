@@ -13,24 +13,24 @@ namespace zv::net {
 struct TransferFailure {
     CURLcode Code = CURLE_OK;
     QString Host;
-    QString Address;               // as given, for messages
-    QByteArray CurlMessage;        // curl's error buffer
+    QString Address;         // as given, for messages
+    QByteArray CurlMessage;  // curl's error buffer
     long OsErrno = 0;
-    bool TimedOut = false;         // our own no-progress watch fired
+    bool TimedOut = false;  // our own no-progress watch fired
     int TimeoutMs = 0;
-    QString CertificateError;      // OpenSSL's verdict on the chain
+    QString CertificateError;  // OpenSSL's verdict on the chain
     bool CertificateRefused = false;
     QByteArray UnsupportedCoding;  // a Transfer-Encoding we cannot decode
     bool StatusLineSeen = false;
     bool HeadersComplete = false;
-    bool OutOfMemory = false;      // an allocation failed while the reply came in
-    bool HeadTooLarge = false;     // more than MaxHeadBytes of header lines
+    bool OutOfMemory = false;   // an allocation failed while the reply came in
+    bool HeadTooLarge = false;  // more than MaxHeadBytes of header lines
     qsizetype MaxHeadBytes = 0;
-    bool BodyTooLarge = false;     // more than MaxBodySize bytes of body
+    bool BodyTooLarge = false;  // more than MaxBodySize bytes of body
     qsizetype MaxBodySize = 0;
-    bool ResendRefused = false;    // libcurl was about to send the request a second time
-    QString ContentError;          // why the content coding could not be undone
-    bool BodyIncomplete = false;   // the compressed body ended before its stream did
+    bool ResendRefused = false;   // libcurl was about to send the request a second time
+    QString ContentError;         // why the content coding could not be undone
+    bool BodyIncomplete = false;  // the compressed body ended before its stream did
 };
 
 // The one place where libcurl's result codes become messages.

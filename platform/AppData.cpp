@@ -3,9 +3,9 @@
 #include <QDir>
 
 #ifdef Q_OS_WIN
-#include <memory>
 #include <objbase.h>
 #include <shlobj.h>
+#include <memory>
 #else
 #include <QFile>
 

@@ -51,9 +51,7 @@ LocaleParts SplitLocale(QStringView name) {
     return parts;
 }
 
-bool Has(const LocaleParts& p, const char16_t* qualifier) {
-    return p.Qualifiers.contains(QStringView(qualifier));
-}
+bool Has(const LocaleParts& p, const char16_t* qualifier) { return p.Qualifiers.contains(QStringView(qualifier)); }
 
 bool IsLatinScript(const LocaleParts& p) { return p.Modifier == u"latin" || Has(p, u"latn"); }
 bool IsCyrillicScript(const LocaleParts& p) { return p.Modifier == u"cyrillic" || Has(p, u"cyrl"); }
@@ -65,18 +63,15 @@ struct LanguagePage {
 
 // Languages whose script decides nothing: the usual language -> ANSI code page table of Windows.
 constexpr std::array kLanguagePages{
-    LanguagePage{u"pl", 1250}, LanguagePage{u"cs", 1250}, LanguagePage{u"sk", 1250},
-    LanguagePage{u"hu", 1250}, LanguagePage{u"sl", 1250}, LanguagePage{u"hr", 1250},
-    LanguagePage{u"ro", 1250}, LanguagePage{u"sq", 1250}, LanguagePage{u"tk", 1250},
-    LanguagePage{u"ru", 1251}, LanguagePage{u"uk", 1251}, LanguagePage{u"be", 1251},
-    LanguagePage{u"bg", 1251}, LanguagePage{u"mk", 1251}, LanguagePage{u"kk", 1251},
-    LanguagePage{u"ky", 1251}, LanguagePage{u"tt", 1251}, LanguagePage{u"mn", 1251},
-    LanguagePage{u"tg", 1251}, LanguagePage{u"ba", 1251}, LanguagePage{u"el", 1253},
-    LanguagePage{u"tr", 1254}, LanguagePage{u"he", 1255}, LanguagePage{u"iw", 1255},
-    LanguagePage{u"yi", 1255}, LanguagePage{u"ar", 1256}, LanguagePage{u"fa", 1256},
-    LanguagePage{u"ur", 1256}, LanguagePage{u"ps", 1256}, LanguagePage{u"ug", 1256},
-    LanguagePage{u"et", 1257}, LanguagePage{u"lv", 1257}, LanguagePage{u"lt", 1257},
-    LanguagePage{u"vi", 1258}, LanguagePage{u"th", 874},  LanguagePage{u"ja", 932},
+    LanguagePage{u"pl", 1250}, LanguagePage{u"cs", 1250}, LanguagePage{u"sk", 1250}, LanguagePage{u"hu", 1250},
+    LanguagePage{u"sl", 1250}, LanguagePage{u"hr", 1250}, LanguagePage{u"ro", 1250}, LanguagePage{u"sq", 1250},
+    LanguagePage{u"tk", 1250}, LanguagePage{u"ru", 1251}, LanguagePage{u"uk", 1251}, LanguagePage{u"be", 1251},
+    LanguagePage{u"bg", 1251}, LanguagePage{u"mk", 1251}, LanguagePage{u"kk", 1251}, LanguagePage{u"ky", 1251},
+    LanguagePage{u"tt", 1251}, LanguagePage{u"mn", 1251}, LanguagePage{u"tg", 1251}, LanguagePage{u"ba", 1251},
+    LanguagePage{u"el", 1253}, LanguagePage{u"tr", 1254}, LanguagePage{u"he", 1255}, LanguagePage{u"iw", 1255},
+    LanguagePage{u"yi", 1255}, LanguagePage{u"ar", 1256}, LanguagePage{u"fa", 1256}, LanguagePage{u"ur", 1256},
+    LanguagePage{u"ps", 1256}, LanguagePage{u"ug", 1256}, LanguagePage{u"et", 1257}, LanguagePage{u"lv", 1257},
+    LanguagePage{u"lt", 1257}, LanguagePage{u"vi", 1258}, LanguagePage{u"th", 874},  LanguagePage{u"ja", 932},
     LanguagePage{u"ko", 949},
 };
 

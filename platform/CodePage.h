@@ -39,7 +39,6 @@ QString AnsiToUnicode(QByteArrayView bytes, unsigned codePage = AnsiCodePage());
 // character outside the BMP and a lone surrogate count as one character and become "?". A result
 // longer than maxBytes, or a code page that cannot be converted to, gives the empty value, as the
 // Windows function fails then.
-QByteArray UnicodeToAnsi(QStringView text, unsigned codePage = AnsiCodePage(),
-                         int maxBytes = kDefaultAnsiBytes);
+QByteArray UnicodeToAnsi(QStringView text, unsigned codePage = AnsiCodePage(), int maxBytes = kDefaultAnsiBytes);
 
 }  // namespace zv::platform

@@ -50,29 +50,29 @@ bool TFrameSizing::InNormalState() const {
 
 bool TFrameSizing::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::PlatformSurface:
-    case QEvent::WindowStateChange:
-        if (watched == &window_) {
-            WatchWindowHandle();
-            Update();
-        }
-        break;
-    case QEvent::Expose:
-        // The frame is known once the window is on screen, and not every window manager moves
-        // the client area (which would bring a Move) when it puts the frame around it.
-        if (watched == watchedHandle_) Update();
-        break;
-    case QEvent::Hide:
-        if (watched == &window_) {
-            pendingFrameSize_.reset();
-            pendingClientSize_.reset();
-        }
-        break;
-    default:
-        break;
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::PlatformSurface:
+        case QEvent::WindowStateChange:
+            if (watched == &window_) {
+                WatchWindowHandle();
+                Update();
+            }
+            break;
+        case QEvent::Expose:
+            // The frame is known once the window is on screen, and not every window manager moves
+            // the client area (which would bring a Move) when it puts the frame around it.
+            if (watched == watchedHandle_) Update();
+            break;
+        case QEvent::Hide:
+            if (watched == &window_) {
+                pendingFrameSize_.reset();
+                pendingClientSize_.reset();
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }

@@ -117,7 +117,8 @@ bool TIniDocument::HasSection(QStringView section) const { return FindSection(se
 
 void TIniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
     const TIniSection* found = FindSection(section);
-    const std::size_t target = found != nullptr ? static_cast<std::size_t>(found - sections_.data()) : AddSection(section);
+    const std::size_t target =
+        found != nullptr ? static_cast<std::size_t>(found - sections_.data()) : AddSection(section);
     const auto it = keyIndex_[target].constFind(Folded(key));
     if (it != keyIndex_[target].constEnd()) {
         sections_[target].lines[*it].value = value;

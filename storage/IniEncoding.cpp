@@ -49,14 +49,14 @@ TDecodedText DecodeIniBytes(QByteArrayView bytes) {
 
 QByteArray EncodeIniText(QStringView text, TIniEncoding encoding) {
     switch (encoding) {
-    case TIniEncoding::Utf8:
-        return QByteArray(kUtf8Bom) + Encode(text, QStringConverter::Utf8);
-    case TIniEncoding::Utf16LE:
-        return QByteArray(kUtf16LEBom) + Encode(text, QStringConverter::Utf16LE);
-    case TIniEncoding::Utf16BE:
-        return QByteArray(kUtf16BEBom) + Encode(text, QStringConverter::Utf16BE);
-    case TIniEncoding::Ansi:
-        break;
+        case TIniEncoding::Utf8:
+            return QByteArray(kUtf8Bom) + Encode(text, QStringConverter::Utf8);
+        case TIniEncoding::Utf16LE:
+            return QByteArray(kUtf16LEBom) + Encode(text, QStringConverter::Utf16LE);
+        case TIniEncoding::Utf16BE:
+            return QByteArray(kUtf16BEBom) + Encode(text, QStringConverter::Utf16BE);
+        case TIniEncoding::Ansi:
+            break;
     }
     return TextToAnsiBytes(text);
 }

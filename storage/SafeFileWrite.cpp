@@ -22,7 +22,8 @@ namespace zv::storage {
 namespace {
 
 [[noreturn]] void Fail(const QString& fileName, const QString& reason) {
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), reason));
 }
 
 QString LastSystemReason() {

@@ -33,9 +33,8 @@ QString ListItemKey(int index) { return QStringLiteral("Item") + QString::number
 std::optional<int> ListItemIndex(QStringView key) {
     if (!key.startsWith(u"Item", Qt::CaseInsensitive)) return std::nullopt;
     const QStringView digits = key.sliced(4);
-    const bool plainDecimal = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
+    const bool plainDecimal =
+        !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!plainDecimal || (digits.size() > 1 && digits.front() == u'0')) return std::nullopt;
     bool ok = false;
     const int index = digits.toInt(&ok);
@@ -50,50 +49,52 @@ std::optional<TStoredProperty> TStoredProperty::Bind(QObject& form, const QStrin
     QObject* control = form.findChild<QObject*>(name);
     if (control == nullptr) return std::nullopt;
     const QString key = name + u'_' + property;
-    if (property == u"Checked" && qobject_cast<ui::TRadioButton*>(control)) return TStoredProperty(TKind::Checked, control, key);
+    if (property == u"Checked" && qobject_cast<ui::TRadioButton*>(control))
+        return TStoredProperty(TKind::Checked, control, key);
     if (property == u"Text" && qobject_cast<ui::TEdit*>(control)) return TStoredProperty(TKind::EditText, control, key);
     if (property == u"Text" && qobject_cast<ui::TLabeledEdit*>(control))
         return TStoredProperty(TKind::LabeledEditText, control, key);
-    if (property == u"Lines" && qobject_cast<ui::TMemo*>(control)) return TStoredProperty(TKind::MemoLines, control, key);
+    if (property == u"Lines" && qobject_cast<ui::TMemo*>(control))
+        return TStoredProperty(TKind::MemoLines, control, key);
     return std::nullopt;
 }
 
 void TStoredProperty::Restore(const TJvAppIniFileStorage& storage, const QString& section) const {
     if (control_.isNull()) return;
     switch (kind_) {
-    case TKind::Checked:
-        if (const std::optional<bool> checked = storage.ReadBoolean(section, key_))
-            static_cast<ui::TRadioButton*>(control_.data())->SetChecked(*checked);
-        return;
-    case TKind::EditText:
-        if (storage.ValueExists(section, key_))
-            static_cast<ui::TEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
-        return;
-    case TKind::LabeledEditText:
-        if (storage.ValueExists(section, key_))
-            static_cast<ui::TLabeledEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
-        return;
-    case TKind::MemoLines:
-        RestoreLines(storage, ListSection(section, key_));
-        return;
+        case TKind::Checked:
+            if (const std::optional<bool> checked = storage.ReadBoolean(section, key_))
+                static_cast<ui::TRadioButton*>(control_.data())->SetChecked(*checked);
+            return;
+        case TKind::EditText:
+            if (storage.ValueExists(section, key_))
+                static_cast<ui::TEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
+            return;
+        case TKind::LabeledEditText:
+            if (storage.ValueExists(section, key_))
+                static_cast<ui::TLabeledEdit*>(control_.data())->SetText(storage.ReadString(section, key_, {}));
+            return;
+        case TKind::MemoLines:
+            RestoreLines(storage, ListSection(section, key_));
+            return;
     }
 }
 
 void TStoredProperty::Save(TJvAppIniFileStorage& storage, const QString& section) const {
     if (control_.isNull()) return;
     switch (kind_) {
-    case TKind::Checked:
-        storage.WriteBoolean(section, key_, static_cast<ui::TRadioButton*>(control_.data())->Checked());
-        return;
-    case TKind::EditText:
-        storage.WriteString(section, key_, static_cast<ui::TEdit*>(control_.data())->Text());
-        return;
-    case TKind::LabeledEditText:
-        storage.WriteString(section, key_, static_cast<ui::TLabeledEdit*>(control_.data())->Text());
-        return;
-    case TKind::MemoLines:
-        SaveLines(storage, ListSection(section, key_));
-        return;
+        case TKind::Checked:
+            storage.WriteBoolean(section, key_, static_cast<ui::TRadioButton*>(control_.data())->Checked());
+            return;
+        case TKind::EditText:
+            storage.WriteString(section, key_, static_cast<ui::TEdit*>(control_.data())->Text());
+            return;
+        case TKind::LabeledEditText:
+            storage.WriteString(section, key_, static_cast<ui::TLabeledEdit*>(control_.data())->Text());
+            return;
+        case TKind::MemoLines:
+            SaveLines(storage, ListSection(section, key_));
+            return;
     }
 }
 
@@ -106,7 +107,8 @@ void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QS
     if (count <= 0) return;
     // The lines added one by one, in one edit of the memo: a long list would otherwise take seconds.
     QString text;
-    for (int i = 0; i < count; ++i) text += storage.ReadString(listSection, ListItemKey(i), {}) + QStringLiteral("\r\n");
+    for (int i = 0; i < count; ++i)
+        text += storage.ReadString(listSection, ListItemKey(i), {}) + QStringLiteral("\r\n");
     memo->Lines().SetText(text);
     memo->moveCursor(QTextCursor::End);  // where the caret is after adding lines
 }

@@ -38,7 +38,9 @@ TPlacementRect NormalRectFrom(const std::array<std::optional<int>, 4>& items, co
 }  // namespace
 
 TJvFormStorage::TJvFormStorage(ui::TForm& form, TJvAppIniFileStorage& appStorage, TJvFormStorageSettings settings)
-    : form_(&form), storage_(appStorage), settings_(std::move(settings)),
+    : form_(&form),
+      storage_(appStorage),
+      settings_(std::move(settings)),
       section_(SectionOf(settings_.AppStoragePath, form.objectName())) {
     for (const QString& entry : settings_.StoredProps)
         if (std::optional<TStoredProperty> property = TStoredProperty::Bind(form, entry))
@@ -106,12 +108,12 @@ void TJvFormStorage::SaveFormPlacement() {
 
 bool TJvFormStorage::VersionAccepted(int storedVersion) const {
     switch (settings_.VersionCheck) {
-    case TJvFormPlacementVersionCheck::fpvcNocheck:
-        return true;
-    case TJvFormPlacementVersionCheck::fpvcCheckGreaterEqual:
-        return storedVersion >= settings_.Version;
-    case TJvFormPlacementVersionCheck::fpvcCheckEqual:
-        return storedVersion == settings_.Version;
+        case TJvFormPlacementVersionCheck::fpvcNocheck:
+            return true;
+        case TJvFormPlacementVersionCheck::fpvcCheckGreaterEqual:
+            return storedVersion >= settings_.Version;
+        case TJvFormPlacementVersionCheck::fpvcCheckEqual:
+            return storedVersion == settings_.Version;
     }
     return true;
 }
@@ -154,7 +156,8 @@ void TJvFormStorage::RestoreProperties() {
 }
 
 void TJvFormStorage::SavePlacement() {
-    const TWindowPlacement placement = frameSizing_ ? PlacementOf(frameSizing_->NormalFrameGeometry()) : TakePlacement(*form_);
+    const TWindowPlacement placement =
+        frameSizing_ ? PlacementOf(frameSizing_->NormalFrameGeometry()) : TakePlacement(*form_);
     const QString suffix = DesktopSizeSuffix();
     storage_.WriteInteger(section_, kFlags, placement.flags);
     storage_.WriteInteger(section_, kPixelsPerInch, CurrentPixelsPerInch());

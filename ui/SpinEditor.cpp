@@ -35,7 +35,8 @@ void SpinEditor::keyPressEvent(QKeyEvent* event) {
             QApplication::beep();
             event->accept();
             return;
-        default: break;
+        default:
+            break;
     }
     if (TypesText(*event) && !AcceptsTyped(event->text())) {
         QApplication::beep();

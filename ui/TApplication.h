@@ -52,7 +52,7 @@ public:
 private:
     void AdoptForm(QWidget* form);
     QPointer<QWidget> mainForm_;
-    TApplication* previous_ = nullptr;  // the one this replaced (tests nest one), restored at the end
+    TApplication* previous_ = nullptr;      // the one this replaced (tests nest one), restored at the end
     std::vector<QPointer<QWidget>> forms_;  // owned: deleted with the application object
 };
 

@@ -86,8 +86,8 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
 void TEdit::dropEvent(QDropEvent* event) {
     const QMimeData* dropped = event->mimeData();
     // A drop inserts without replacing the selection (a move removes its source afterwards).
-    const qsizetype room = maxLength_ == 0 ? std::numeric_limits<qsizetype>::max()
-                                           : std::max<qsizetype>(0, maxLength_ - text().size());
+    const qsizetype room =
+        maxLength_ == 0 ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(0, maxLength_ - text().size());
     if (!dropped->hasText() || dropped->text().size() <= room) {
         QLineEdit::dropEvent(event);
         return;
@@ -99,8 +99,7 @@ void TEdit::dropEvent(QDropEvent* event) {
     }
     QMimeData fittingData;
     fittingData.setText(fittingText);
-    QDropEvent fitting(event->position(), event->possibleActions(), &fittingData, event->buttons(),
-                       event->modifiers());
+    QDropEvent fitting(event->position(), event->possibleActions(), &fittingData, event->buttons(), event->modifiers());
     fitting.setDropAction(event->dropAction());
     QLineEdit::dropEvent(&fitting);
     event->setDropAction(fitting.dropAction());
@@ -109,8 +108,8 @@ void TEdit::dropEvent(QDropEvent* event) {
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
     // The middle button pastes the selection on X11; it must obey MaxLength like Ctrl+V.
-    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-        !isReadOnly() && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly() &&
+        rect().contains(event->position().toPoint())) {
         deselect();
         InsertAsUser(QGuiApplication::clipboard()->text(QClipboard::Selection));
         event->accept();

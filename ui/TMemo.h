@@ -93,8 +93,8 @@ private:
 
     TMemoLines lines_{*this};
     mutable WrappedRows rows_;
-    bool writing_ = false;        // the memo itself is changing the document
-    bool hasStandIns_ = false;    // a stand-in was written since the memo was last emptied
+    bool writing_ = false;      // the memo itself is changing the document
+    bool hasStandIns_ = false;  // a stand-in was written since the memo was last emptied
     bool showCaretWhenShown_ = false;
 };
 

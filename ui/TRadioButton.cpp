@@ -48,10 +48,16 @@ void TRadioButton::keyPressEvent(QKeyEvent* event) {
     int step = 0;
     switch (event->key()) {
         case Qt::Key_Up:
-        case Qt::Key_Left: step = -1; break;
+        case Qt::Key_Left:
+            step = -1;
+            break;
         case Qt::Key_Down:
-        case Qt::Key_Right: step = 1; break;
-        default: QRadioButton::keyPressEvent(event); return;
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        default:
+            QRadioButton::keyPressEvent(event);
+            return;
     }
     // Arrow keys move the selection within the group, the way to reach buttons that are no Tab stop.
     const QList<TRadioButton*> group = GroupOf(this);

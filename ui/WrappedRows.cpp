@@ -95,7 +95,8 @@ void WrappedRows::LayOutAll(const QTextDocument& document) {
     option.setTabStopDistance(tabStop_);
     QTextBlock block = document.findBlockByNumber(static_cast<int>(blockRows_.size()));
     for (; block.isValid(); block = block.next()) {
-        const int before = blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().rows.size());
+        const int before =
+            blockRows_.empty() ? 0 : rowsBefore_.back() + static_cast<int>(blockRows_.back().rows.size());
         const QString text = block.text();
         Paragraph paragraph{{}, text.size(), qHash(text, QHashSeed::globalSeed())};
         paragraph.rows = RowsOf(blockRows_.size(), paragraph, text, option);

@@ -21,8 +21,7 @@ struct RowSpan {
 // The rows one paragraph lays out into at the given width (width <= 0: no wrapping), with the font
 // and text option a QPlainTextEdit uses. A line separator inside the paragraph ends its row and is
 // not part of it. An empty paragraph is one empty row, and so is the end after a final separator.
-std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option,
-                                   qreal width);
+std::vector<RowSpan> WrapParagraph(const QString& paragraph, const QFont& font, const QTextOption& option, qreal width);
 
 // Tells cheaply, without laying it out, that a line of plain Latin text fits a width for sure:
 // its characters' advances, with room to spare for kerning, add up to no more than the width.

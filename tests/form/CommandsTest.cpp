@@ -77,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("api/check/regon/012345678/bank-account/61109010140000071219812874")},
         AddressCase{"NipListFromRegonKey", Key::Regon, Command::NipList, QStringLiteral("Szukamy wg listy NIPów:"),
                     QStringLiteral("api/search/nips/1111111111,2222222222")},
-        AddressCase{"RegonListWithoutKey", Key::None, Command::RegonList,
-                    QStringLiteral("Szukamy wg listy REGONów:"),
+        AddressCase{"RegonListWithoutKey", Key::None, Command::RegonList, QStringLiteral("Szukamy wg listy REGONów:"),
                     QStringLiteral("api/search/regons/333333333,44444444444444,555")},
         AddressCase{"AccountKeyIgnoresList", Key::Account, Command::Search,
                     QStringLiteral("Szukamy wg numeru bankowego:"),
@@ -228,7 +227,8 @@ TEST_F(CommandsTest, ServiceAddressIsTakenAsTyped) {
 
 TEST_F(CommandsTest, DateTextIgnoresLocaleAndTimeOfDay) {
     const QLocale original;
-    for (const QLocale& locale : {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::Polish, QLocale::Poland), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
         form->ed_Data->SetDate(QDateTime(QDate(2021, 3, 5), QTime(23, 59, 59)));
         form->ed_NIP->SetText(QStringLiteral("1"));

@@ -98,18 +98,17 @@ TEST_P(UnreadableBody, EndsTheTraceWithTheReadersMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, UnreadableBody,
-    ::testing::Values(
-        UnreadableCase{"HtmlErrorPage",
-                       Plain(502, "Bad Gateway", "text/html", "<html><body>502</body></html>"),
-                       QStringLiteral("Invalid character \"<\" at position 1")},
-        UnreadableCase{"EmptyBody", Plain(200, "OK", "application/json", ""),
-                       QStringLiteral("Invalid JSON text format")},
-        UnreadableCase{"BlanksOnly", Plain(200, "OK", "application/json", " \r\n\t "),
-                       QStringLiteral("Invalid JSON text format")},
-        UnreadableCase{"ArrayBody", Plain(200, "OK", "application/json", "[{\"a\": 1}]"),
-                       QStringLiteral("Not expected type of the value")},
-        UnreadableCase{"InvalidUtf8", Plain(200, "OK", "application/json", "{\"name\": \"\xa3\xf3\"}"),
-                       QStringLiteral("Invalid JSON text format")}),
+    ::testing::Values(UnreadableCase{"HtmlErrorPage",
+                                     Plain(502, "Bad Gateway", "text/html", "<html><body>502</body></html>"),
+                                     QStringLiteral("Invalid character \"<\" at position 1")},
+                      UnreadableCase{"EmptyBody", Plain(200, "OK", "application/json", ""),
+                                     QStringLiteral("Invalid JSON text format")},
+                      UnreadableCase{"BlanksOnly", Plain(200, "OK", "application/json", " \r\n\t "),
+                                     QStringLiteral("Invalid JSON text format")},
+                      UnreadableCase{"ArrayBody", Plain(200, "OK", "application/json", "[{\"a\": 1}]"),
+                                     QStringLiteral("Not expected type of the value")},
+                      UnreadableCase{"InvalidUtf8", Plain(200, "OK", "application/json", "{\"name\": \"\xa3\xf3\"}"),
+                                     QStringLiteral("Invalid JSON text format")}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ExchangeTest, ByteOrderMarkIsRefusedAtPositionOne) {

@@ -36,7 +36,8 @@ FakeReply Damaged(FakeReply::Damage damage, bool chunked) {
 
 FakeReply WithHeaders(int count, qsizetype valueSize) {
     FakeReply reply = FakeReply::Json(200, kGood);
-    for (int i = 0; i < count; ++i) reply.headers.append(qMakePair("X-Filler-" + QByteArray::number(i), QByteArray(valueSize, 'a')));
+    for (int i = 0; i < count; ++i)
+        reply.headers.append(qMakePair("X-Filler-" + QByteArray::number(i), QByteArray(valueSize, 'a')));
     return reply;
 }
 
@@ -161,7 +162,8 @@ TEST_F(HostileReplyTest, KeptAliveConnectionClosedWithoutAReplyIsNotAskedAgain) 
 
 TEST_F(HostileReplyTest, AddressWithAUserNameOrPasswordIsRefusedAndNothingIsSent) {
     const QString hostPort = Server().BaseUrl().mid(7);  // "127.0.0.1:PORT/"
-    for (const QString& credentials : {QStringLiteral("user:secret@"), QStringLiteral("user@"), QStringLiteral(":secret@")}) {
+    for (const QString& credentials :
+         {QStringLiteral("user:secret@"), QStringLiteral("user@"), QStringLiteral(":secret@")}) {
         SCOPED_TRACE(credentials.toStdString());
         ErrorBoxes().clear();
         const qsizetype requests = RequestCount();
@@ -205,7 +207,8 @@ TEST_F(HostileReplyTest, BodyEndingInsideAUtf8SequenceDecodesAsInvalid) {
     for (const QByteArray& tail : {QByteArray("\xc5"), QByteArray("\xe2\x82"), QByteArray("\xf0\x9f\x98")}) {
         SCOPED_TRACE(tail.toHex().toStdString());
         SearchWith(FakeReply::Json(200, body + tail));
-        EXPECT_EQ(TraceTail(2), (QStringList{QStringLiteral("Json.response:"), QStringLiteral("Invalid JSON text format")}));
+        EXPECT_EQ(TraceTail(2),
+                  (QStringList{QStringLiteral("Json.response:"), QStringLiteral("Invalid JSON text format")}));
         EXPECT_EQ(form->w_HttpResult->Value(), 200);
         EXPECT_EQ(form->w_requestId->Text(), QStringLiteral("?"));
         EXPECT_FALSE(form->ResponseStreamActive());

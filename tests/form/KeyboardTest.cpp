@@ -65,8 +65,8 @@ protected:
     }
 
     void Focus(const QString& control) {
-        auto* widget = control == QStringLiteral("PageControl") ? form->PageControl->tabBar()
-                                                                 : form->findChild<QWidget*>(control);
+        auto* widget =
+            control == QStringLiteral("PageControl") ? form->PageControl->tabBar() : form->findChild<QWidget*>(control);
         ASSERT_NE(widget, nullptr) << control.toStdString();
         widget->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(FocusedControl(), control);
@@ -117,13 +117,14 @@ TEST_P(TabOrder, TabAndShiftTabGoRoundTheWindowInTheKeyboardOrder) {
     EXPECT_EQ(form->PageControl->currentIndex(), c.page);  // Tab never picks a tab
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachTabInFront, TabOrder,
-    ::testing::Values(TabOrderCase{"Trace", Key::Nip, 0}, TabOrderCase{"Wynik", Key::Nip, 1},
-                      TabOrderCase{"Lists", Key::Nip, 2}, TabOrderCase{"Http", Key::Nip, 3},
-                      TabOrderCase{"WynikByRegon", Key::Regon, 1}, TabOrderCase{"ListsByAccount", Key::Account, 2},
-                      TabOrderCase{"TraceWithoutKey", Key::None, 0}, TabOrderCase{"HttpWithoutKey", Key::None, 3}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachTabInFront, TabOrder,
+                         ::testing::Values(TabOrderCase{"Trace", Key::Nip, 0}, TabOrderCase{"Wynik", Key::Nip, 1},
+                                           TabOrderCase{"Lists", Key::Nip, 2}, TabOrderCase{"Http", Key::Nip, 3},
+                                           TabOrderCase{"WynikByRegon", Key::Regon, 1},
+                                           TabOrderCase{"ListsByAccount", Key::Account, 2},
+                                           TabOrderCase{"TraceWithoutKey", Key::None, 0},
+                                           TabOrderCase{"HttpWithoutKey", Key::None, 3}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(Keyboard, EveryMemoPassesTheFocusOnAndTakesNoTabCharacter) {
     SelectKey(Key::Nip);
@@ -211,8 +212,7 @@ INSTANTIATE_TEST_SUITE_P(EachRequestButton, RequestButtons,
                          ::testing::Values(ButtonCase{"Search", 1, "Button_Search", "/api/search/nip/5260001246?"},
                                            ButtonCase{"Check", 1, "Button_Check", "/api/check/nip/5260001246/"},
                                            ButtonCase{"NipList", 2, "ButtonNIPs", "/api/search/nips/5260001246?"},
-                                           ButtonCase{"RegonList", 2, "ButtonREGONS",
-                                                      "/api/search/regons/012345678?"}),
+                                           ButtonCase{"RegonList", 2, "ButtonREGONS", "/api/search/regons/012345678?"}),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(Keyboard, EnterOnAnyOtherControlSendsNothing) {
@@ -254,11 +254,11 @@ TEST_F(Keyboard, TheDatePickerIsOneStopAndItsArrowsMoveBetweenItsParts) {
         parts.push_back(form->ed_Data->currentSection());
     }
     EXPECT_EQ(parts, (std::vector<QDateTimeEdit::Section>{form->ed_Data->sectionAt(0), form->ed_Data->sectionAt(1),
-                                                           form->ed_Data->sectionAt(2), form->ed_Data->sectionAt(0)}));
+                                                          form->ed_Data->sectionAt(2), form->ed_Data->sectionAt(0)}));
     Press(Qt::Key_Left);
     EXPECT_EQ(form->ed_Data->currentSection(), form->ed_Data->sectionAt(2));
     EXPECT_EQ(form->ed_Data->date(), day);  // moving changes nothing
-    Press(Qt::Key_Up);  // steps the part in hand
+    Press(Qt::Key_Up);                      // steps the part in hand
     const QDateTimeEdit::Section last = form->ed_Data->sectionAt(2);
     EXPECT_EQ(form->ed_Data->date(), last == QDateTimeEdit::YearSection    ? day.addYears(1)
                                      : last == QDateTimeEdit::MonthSection ? day.addMonths(1)

@@ -76,27 +76,28 @@ inline const QByteArray kSubjectUnregistered = R"({
     })";
 
 inline QByteArray SearchBySubject(const QByteArray& subject, const QByteArray& requestId = "Xa1b2-8c9d0e1") {
-    return QByteArray(R"({"result": {"subject": )") + subject + R"(, "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" +
-           requestId + R"("}})";
+    return QByteArray(R"({"result": {"subject": )") + subject +
+           R"(, "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" + requestId + R"("}})";
 }
 
 inline QByteArray SearchBySubjects(const QList<QByteArray>& subjects, const QByteArray& requestId = "Za9y8-7x6w5v4") {
     QByteArray list;
     for (const QByteArray& subject : subjects) list += (list.isEmpty() ? QByteArray() : QByteArray(",")) + subject;
-    return QByteArray(R"({"result": {"subjects": [)") + list + R"(], "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" +
-           requestId + R"("}})";
+    return QByteArray(R"({"result": {"subjects": [)") + list +
+           R"(], "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" + requestId + R"("}})";
 }
 
 inline QByteArray CheckReply(const QByteArray& answer, const QByteArray& requestId = "Cc111-2222222") {
-    return QByteArray(R"({"result": {"accountAssigned": ")") + answer + R"(", "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" +
-           requestId + R"("}})";
+    return QByteArray(R"({"result": {"accountAssigned": ")") + answer +
+           R"(", "requestDateTime": "15-03-2024 10:11:12", "requestId": ")" + requestId + R"("}})";
 }
 
 inline QByteArray ErrorReply(const QByteArray& code, const QByteArray& message) {
     return QByteArray(R"({"code": ")") + code + R"(", "message": ")" + message + R"("})";
 }
 
-inline const QByteArray kWl113 = ErrorReply("WL-113", "Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (526000124).");
+inline const QByteArray kWl113 =
+    ErrorReply("WL-113", "Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (526000124).");
 inline const QByteArray kWl112 = ErrorReply("WL-112", "Podany NIP jest nieprawidłowy.");
 inline const QByteArray kWl130 = ErrorReply("WL-130", "Przekroczono limit 30 podmiotów w zapytaniu.");
 

@@ -90,10 +90,10 @@ TEST_P(SubjectSelection, PicksTheSelectorsSubject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Selector, SubjectSelection,
-    ::testing::Values(
-        SelectionCase{"TwoWithSelectorFive", 2, 5, 1, QStringLiteral("2"), QStringLiteral("Wynik #[2]")},
-        SelectionCase{"ThreeWithSelectorTwo", 3, 2, 1, QStringLiteral("2"), QStringLiteral("Wynik #[2]")},
-        SelectionCase{"OverNinetyNine", 120, 99, 98, QStringLiteral("99"), QStringLiteral("Wynik #[99]")}),
+    ::testing::Values(SelectionCase{"TwoWithSelectorFive", 2, 5, 1, QStringLiteral("2"), QStringLiteral("Wynik #[2]")},
+                      SelectionCase{"ThreeWithSelectorTwo", 3, 2, 1, QStringLiteral("2"), QStringLiteral("Wynik #[2]")},
+                      SelectionCase{"OverNinetyNine", 120, 99, 98, QStringLiteral("99"),
+                                    QStringLiteral("Wynik #[99]")}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ReplyReadingTest, SelectorLeftAtItsValueRenamesNothing) {
@@ -103,7 +103,8 @@ TEST_F(ReplyReadingTest, SelectorLeftAtItsValueRenamesNothing) {
 }
 
 TEST_F(ReplyReadingTest, SubjectWinsOverSubjects) {
-    Search(R"({"result": {"subjects": [{"name": "LIST"}, {"name": "LIST 2"}], "subject": {"name": "SINGLE"}, "requestId": "r1"}})");
+    Search(
+        R"({"result": {"subjects": [{"name": "LIST"}, {"name": "LIST 2"}], "subject": {"name": "SINGLE"}, "requestId": "r1"}})");
     EXPECT_EQ(form->w_Nazwa->Text(), QStringLiteral("SINGLE"));
     EXPECT_EQ(form->w_Pozycji->Value(), 1);
 }
@@ -134,23 +135,34 @@ TEST_P(NotFound, LeavesTheFieldsClearedAndKeepsTheRequestId) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, NotFound,
     ::testing::Values(
-        NotFoundCase{"SubjectNull", R"({"result": {"subject": null, "requestId": "n1"}})", 0,
-                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=n1")}, QStringLiteral("n1")},
+        NotFoundCase{"SubjectNull",
+                     R"({"result": {"subject": null, "requestId": "n1"}})",
+                     0,
+                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=n1")},
+                     QStringLiteral("n1")},
         // The register's "nobody found": an empty list keeps its request id and the selector.
-        NotFoundCase{"EmptySubjects", R"({"result": {"subjects": [], "requestId": "e1"}})", 0,
-                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=e1")}, QStringLiteral("e1")},
-        NotFoundCase{"ElementNotAnObject", R"({"result": {"subjects": ["x", 1, null, [], "y"], "requestId": "e2"}})", 5,
-                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=e2")}, QStringLiteral("e2")},
+        NotFoundCase{"EmptySubjects",
+                     R"({"result": {"subjects": [], "requestId": "e1"}})",
+                     0,
+                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=e1")},
+                     QStringLiteral("e1")},
+        NotFoundCase{"ElementNotAnObject",
+                     R"({"result": {"subjects": ["x", 1, null, [], "y"], "requestId": "e2"}})",
+                     5,
+                     {QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=e2")},
+                     QStringLiteral("e2")},
         NotFoundCase{"WithoutResult", R"({"requestId": "outside"})", 0, {QStringLiteral("}")}, QStringLiteral("?")},
         NotFoundCase{"ResultNotAnObject", R"({"result": "none"})", 0, {QStringLiteral("}")}, QStringLiteral("?")}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 // A list search is answered with one entry per asked identifier.
 const QByteArray kEntries = R"({"result": {"entries": [
-    {"identifier": "5260001246", "subjects": [)" + kSubjectAbc + R"(]},
+    {"identifier": "5260001246", "subjects": [)" +
+                            kSubjectAbc + R"(]},
     {"identifier": "1111111111", "subjects": []},
     {"identifier": "123", "error": {"code": "WL-115", "message": "Nieprawidłowy NIP (123)."}},
-    {"identifier": "7740001454", "subjects": [)" + kSubjectZolw + R"(]}
+    {"identifier": "7740001454", "subjects": [)" +
+                            kSubjectZolw + R"(]}
   ], "requestDateTime": "15-03-2024 10:11:12", "requestId": "L1st-0000001"}})";
 
 TEST_F(ReplyReadingTest, ListReplyEntriesReadAsOneSequenceOfSubjects) {
@@ -173,7 +185,8 @@ TEST_F(ReplyReadingTest, ListReplyEntriesReadAsOneSequenceOfSubjects) {
 }
 
 TEST_F(ReplyReadingTest, ListReplyWhereNobodyWasFound) {
-    Search(R"({"result": {"entries": [{"identifier": "1", "subjects": []}, {"identifier": "2", "error": {"code": "WL-115", "message": "x"}}], "requestId": "L2"}})");
+    Search(
+        R"({"result": {"entries": [{"identifier": "1", "subjects": []}, {"identifier": "2", "error": {"code": "WL-115", "message": "x"}}], "requestId": "L2"}})");
     EXPECT_EQ(form->w_Pozycji->Value(), 0);
     EXPECT_EQ(TraceTail(2), (QStringList{QStringLiteral("Nie odnaleziono"), QStringLiteral("requestId=L2")}));
 }
@@ -195,20 +208,39 @@ TEST_P(MemberNulls, FollowTheNullRules) {
     EXPECT_EQ(form->w_statusVat->Text(), c.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, MemberNulls,
-    ::testing::Values(
-        MemberCase{"NullsShowOrStayEmpty", R"("name": null, "nip": null, "regon": null, "statusVat": null)",
-                   QStringLiteral("null"), {}, {}, QStringLiteral("null")},
-        MemberCase{"StringNullIsText", R"("name": "null", "nip": "null", "regon": "null")", QStringLiteral("null"),
-                   QStringLiteral("null"), QStringLiteral("null"), {}},
-        MemberCase{"NumbersKeepTheirCharacters", R"("nip": 5260001246, "regon": 1.50E+2, "name": -0)",
-                   QStringLiteral("-0"), QStringLiteral("5260001246"), QStringLiteral("1.50E+2"), {}},
-        MemberCase{"ObjectsAreNoValues", R"("name": {"a": 1}, "nip": [1], "statusVat": true)", {}, {}, {},
-                   QStringLiteral("true")},
-        MemberCase{"OtherLetterCaseFirstWins", R"("NIP": "111", "nip": "222", "Name": "FIRST", "NAME": "SECOND")",
-                   QStringLiteral("FIRST"), QStringLiteral("111"), {}, {}}),
-    [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Members, MemberNulls,
+                         ::testing::Values(MemberCase{"NullsShowOrStayEmpty",
+                                                      R"("name": null, "nip": null, "regon": null, "statusVat": null)",
+                                                      QStringLiteral("null"),
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("null")},
+                                           MemberCase{"StringNullIsText",
+                                                      R"("name": "null", "nip": "null", "regon": "null")",
+                                                      QStringLiteral("null"),
+                                                      QStringLiteral("null"),
+                                                      QStringLiteral("null"),
+                                                      {}},
+                                           MemberCase{"NumbersKeepTheirCharacters",
+                                                      R"("nip": 5260001246, "regon": 1.50E+2, "name": -0)",
+                                                      QStringLiteral("-0"),
+                                                      QStringLiteral("5260001246"),
+                                                      QStringLiteral("1.50E+2"),
+                                                      {}},
+                                           MemberCase{"ObjectsAreNoValues",
+                                                      R"("name": {"a": 1}, "nip": [1], "statusVat": true)",
+                                                      {},
+                                                      {},
+                                                      {},
+                                                      QStringLiteral("true")},
+                                           MemberCase{
+                                               "OtherLetterCaseFirstWins",
+                                               R"("NIP": "111", "nip": "222", "Name": "FIRST", "NAME": "SECOND")",
+                                               QStringLiteral("FIRST"),
+                                               QStringLiteral("111"),
+                                               {},
+                                               {}}),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct VirtualCase {
     const char* name;
@@ -291,18 +323,21 @@ TEST_P(ErrorReplies, FillCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ErrorReplies,
-    ::testing::Values(
-        ErrorCase{"Wl113", 400, kWl113, QStringLiteral("WL-113"),
-                  QStringLiteral("Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (526000124).")},
-        ErrorCase{"Wl112", 400, kWl112, QStringLiteral("WL-112"), QStringLiteral("Podany NIP jest nieprawidłowy.")},
-        ErrorCase{"Wl130", 400, kWl130, QStringLiteral("WL-130"),
-                  QStringLiteral("Przekroczono limit 30 podmiotów w zapytaniu.")},
-        ErrorCase{"WithoutMessage", 500, R"({"code": "WL-190"})", QStringLiteral("WL-190"), {}},
-        ErrorCase{"WithoutCode", 404, R"({"message": "Brak"})", {}, QStringLiteral("Brak")},
-        ErrorCase{"NumericCode", 400, R"({"code": 113, "message": "a\nb"})", QStringLiteral("113"),
-                  QStringLiteral("a\r\nb")},
-        ErrorCase{"OtherSuccessStatus", 201, R"({"code": null, "result": {"subject": {"name": "X"}}})",
-                  QStringLiteral("null"), {}}),
+    ::testing::Values(ErrorCase{"Wl113", 400, kWl113, QStringLiteral("WL-113"),
+                                QStringLiteral("Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (526000124).")},
+                      ErrorCase{"Wl112", 400, kWl112, QStringLiteral("WL-112"),
+                                QStringLiteral("Podany NIP jest nieprawidłowy.")},
+                      ErrorCase{"Wl130", 400, kWl130, QStringLiteral("WL-130"),
+                                QStringLiteral("Przekroczono limit 30 podmiotów w zapytaniu.")},
+                      ErrorCase{"WithoutMessage", 500, R"({"code": "WL-190"})", QStringLiteral("WL-190"), {}},
+                      ErrorCase{"WithoutCode", 404, R"({"message": "Brak"})", {}, QStringLiteral("Brak")},
+                      ErrorCase{"NumericCode", 400, R"({"code": 113, "message": "a\nb"})", QStringLiteral("113"),
+                                QStringLiteral("a\r\nb")},
+                      ErrorCase{"OtherSuccessStatus",
+                                201,
+                                R"({"code": null, "result": {"subject": {"name": "X"}}})",
+                                QStringLiteral("null"),
+                                {}}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(ReplyReadingTest, ErrorAfterAThreeResultSearchKeepsTheCount) {

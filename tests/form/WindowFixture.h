@@ -15,8 +15,8 @@
 #include "ui/TRadioButton.h"
 #include "ui/TSpinEdit.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <memory>
 #include <ostream>

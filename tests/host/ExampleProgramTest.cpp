@@ -35,10 +35,11 @@ TEST_F(ExampleProgram, PrintsTheLookUpOfAFoundTaxpayer) {
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(LastPath().startsWith("/api/search/nip/5260001246?date=")) << LastPath().constData();
-    for (const QString& line : {QStringLiteral("Result: 1"), QStringLiteral("HttpResult: 200"),
-                               QStringLiteral("Identyfikator (request id): Xa1b2-8c9d0e1"),
-                               QStringLiteral("Nazwa: ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ"),
-                               QStringLiteral("IloscBankow: 3"), QStringLiteral("Banki[3]: 90102055581111123456789012")}) {
+    for (const QString& line :
+         {QStringLiteral("Result: 1"), QStringLiteral("HttpResult: 200"),
+          QStringLiteral("Identyfikator (request id): Xa1b2-8c9d0e1"),
+          QStringLiteral("Nazwa: ABC SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ"), QStringLiteral("IloscBankow: 3"),
+          QStringLiteral("Banki[3]: 90102055581111123456789012")}) {
         EXPECT_TRUE(output.contains(line + u'\n')) << line.toStdString() << "\n" << output.toStdString();
     }
 }
@@ -54,9 +55,11 @@ TEST_F(ExampleProgram, ANameInTheAnsiCodePageOfARussianOrJapaneseSystem) {
         {"ja_JP.UTF-8", u"ORLEN SPO?KA AKCYJNA"},  // code page 932: Ó fits O, Ł has no best fit
     };
     for (const auto& c : cases) {
-        Server().PushJson(200, SearchBySubject(R"({"name": "ORLEN SPÓŁKA AKCYJNA", "nip": "7740001454", "statusVat": "Czynny"})"));
+        Server().PushJson(
+            200, SearchBySubject(R"({"name": "ORLEN SPÓŁKA AKCYJNA", "nip": "7740001454", "statusVat": "Czynny"})"));
         int exitCode = -1;
-        const QString output = Run({Server().BaseUrl(), QStringLiteral("7740001454")}, exitCode, QString::fromLatin1(c.Locale));
+        const QString output =
+            Run({Server().BaseUrl(), QStringLiteral("7740001454")}, exitCode, QString::fromLatin1(c.Locale));
 
         EXPECT_EQ(exitCode, 0) << c.Locale;
         const QString line = QStringLiteral("Nazwa: ") + QStringView(c.Name) + u'\n';

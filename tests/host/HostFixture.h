@@ -68,8 +68,8 @@ inline QByteArray NumberedSubjects(int count) {
 inline QByteArray SubjectWithAccounts(const QStringList& accounts) {
     QByteArray list;
     for (const QString& account : accounts) list += (list.isEmpty() ? "\"" : ", \"") + account.toLatin1() + "\"";
-    return replies::SearchBySubject(NumberedSubject(1, R"("statusVat": "Czynny", "accountNumbers": [)" + list +
-                                                          R"(], "hasVirtualAccounts": true)"));
+    return replies::SearchBySubject(NumberedSubject(
+        1, R"("statusVat": "Czynny", "accountNumbers": [)" + list + R"(], "hasVirtualAccounts": true)"));
 }
 
 }  // namespace zv::test

@@ -28,10 +28,14 @@ protected:
 
     FakeReply AnyReply() {
         switch (Below(6)) {
-            case 0: return FakeReply::Json(200, NumberedSubjects(Below(140)));
-            case 1: return FakeReply::Json(200, SearchBySubject(kSubjectAbc, QByteArray(Below(40), 'R')));
-            case 2: return FakeReply::Json(200, CheckReply(Below(2) ? "TAK" : "NIE"));
-            case 3: return FakeReply::Json(400, kWl113);
+            case 0:
+                return FakeReply::Json(200, NumberedSubjects(Below(140)));
+            case 1:
+                return FakeReply::Json(200, SearchBySubject(kSubjectAbc, QByteArray(Below(40), 'R')));
+            case 2:
+                return FakeReply::Json(200, CheckReply(Below(2) ? "TAK" : "NIE"));
+            case 3:
+                return FakeReply::Json(400, kWl113);
             case 4: {
                 QStringList accounts;
                 for (int n = Below(30); n > 0; --n) accounts.append(QString::number(Below(1000000)));
@@ -59,9 +63,16 @@ protected:
         RecordImage image(bytes);
         image.Byte(at::Typ, AnyType());
         switch (Below(3)) {
-            case 0: image.Word(2, 0); break;
-            case 1: image.Word(2, static_cast<std::uint16_t>(2000 + Below(30))).Word(4, static_cast<std::uint16_t>(1 + Below(12))).Word(6, static_cast<std::uint16_t>(1 + Below(31))); break;
-            default: break;  // any three words
+            case 0:
+                image.Word(2, 0);
+                break;
+            case 1:
+                image.Word(2, static_cast<std::uint16_t>(2000 + Below(30)))
+                    .Word(4, static_cast<std::uint16_t>(1 + Below(12)))
+                    .Word(6, static_cast<std::uint16_t>(1 + Below(31)));
+                break;
+            default:
+                break;  // any three words
         }
         return image.Bytes();
     }

@@ -119,14 +119,13 @@ TEST_P(OtherType, SendsNothingAndReturnsTheLastDiagnostics) {
     EXPECT_THAT(Differences(expected.Bytes(), record.Bytes()), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, OtherType,
-    ::testing::Values(OtherTypeCase{0, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
-                      OtherTypeCase{4, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
-                      OtherTypeCase{13, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
-                      OtherTypeCase{255, Earlier::ErrorReply, "?", 400, "WL-112",
-                                    Cp1250(QStringLiteral("Podany NIP jest nieprawidłowy."))},
-                      OtherTypeCase{7, Earlier::None, {}, 0, {}, "\r\n"}));
+INSTANTIATE_TEST_SUITE_P(Types, OtherType,
+                         ::testing::Values(OtherTypeCase{0, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
+                                           OtherTypeCase{4, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
+                                           OtherTypeCase{13, Earlier::FoundSearch, "Prev-123456789", 200, {}, {}},
+                                           OtherTypeCase{255, Earlier::ErrorReply, "?", 400, "WL-112",
+                                                         Cp1250(QStringLiteral("Podany NIP jest nieprawidłowy."))},
+                                           OtherTypeCase{7, Earlier::None, {}, 0, {}, "\r\n"}));
 
 TEST_F(HostLookup, PositionZeroBecomesOneInTheRecord) {
     record.Start(2, "012345678");
@@ -349,12 +348,30 @@ TEST_P(AccountCheck, AnswersAndLeavesTheSlots) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, AccountCheck,
     ::testing::Values(
-        CheckCase{"TakByNip", 11, "526-000-12-46", 200, CheckReply("TAK"),
-                  "api/check/nip/5260001246/bank-account/611090101400000712?", 1, 1, "Cc111-2222222", {}, {}},
-        CheckCase{"NieByRegon", 12, "012345678", 200, CheckReply("NIE", "Cc333-4444444"),
-                  "api/check/regon/012345678/bank-account/611090101400000712?", 2, 0, "Cc333-4444444", {}, {}},
-        CheckCase{"LowerCaseTak", 11, "5260001246", 200, CheckReply("tak"), "api/check/nip/", 2, 0, "Cc111-2222222", {},
+        CheckCase{"TakByNip",
+                  11,
+                  "526-000-12-46",
+                  200,
+                  CheckReply("TAK"),
+                  "api/check/nip/5260001246/bank-account/611090101400000712?",
+                  1,
+                  1,
+                  "Cc111-2222222",
+                  {},
                   {}},
+        CheckCase{"NieByRegon",
+                  12,
+                  "012345678",
+                  200,
+                  CheckReply("NIE", "Cc333-4444444"),
+                  "api/check/regon/012345678/bank-account/611090101400000712?",
+                  2,
+                  0,
+                  "Cc333-4444444",
+                  {},
+                  {}},
+        CheckCase{
+            "LowerCaseTak", 11, "5260001246", 200, CheckReply("tak"), "api/check/nip/", 2, 0, "Cc111-2222222", {}, {}},
         CheckCase{"ErrorReply", 11, "526000124", 400, kWl113, "api/check/nip/526000124/", 2, 0, "?", "WL-113",
                   Cp1250(QStringLiteral("Pole 'NIP' ma nieprawidłową długość. Wymagane 10 znaków (526000124)."))}),
     CaseName());

@@ -67,23 +67,24 @@ TEST_P(WrittenText, IsCutToTheFieldAndLeavesTheRest) {
 
     Call(200, c.reply);
 
-    const QByteArray field = record.Bytes().mid(static_cast<qsizetype>(c.field), static_cast<qsizetype>(c.capacity + 1));
+    const QByteArray field =
+        record.Bytes().mid(static_cast<qsizetype>(c.field), static_cast<qsizetype>(c.capacity + 1));
     const QByteArray rest(static_cast<qsizetype>(c.capacity) - c.expected.size(), static_cast<char>(kHostByte));
     EXPECT_EQ(field, static_cast<char>(c.expected.size()) + c.expected + rest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrittenText,
-    ::testing::Values(
-        TextCase{"LongNameKeepsItsFirst128Characters", NamedSubject(LongName()), at::Nazwa, 128,
-                 Cp1250(LongName().left(128))},
-        TextCase{"MissingCharacterBecomesTheDefaultByte", NamedSubject(QStringLiteral("Firma 中 Test")), at::Nazwa,
-                 128, "Firma ? Test"},
-        TextCase{"MissingCharacterBecomesItsBestFit", NamedSubject(QStringLiteral("Firma ā Test")), at::Nazwa, 128,
-                 "Firma a Test"},
-        TextCase{"NullAddressGivesTheEmptyValue", SearchBySubject(kSubjectAbc), at::AdresSiedziby, 128, {}},
-        TextCase{"LongRequestIdIsCut", SearchBySubject(kSubjectAbc, "ABCDEFGHIJ-1234567890"), at::Identyfikator, 14,
-                 "ABCDEFGHIJ-123"}),
+    ::testing::Values(TextCase{"LongNameKeepsItsFirst128Characters", NamedSubject(LongName()), at::Nazwa, 128,
+                               Cp1250(LongName().left(128))},
+                      TextCase{"MissingCharacterBecomesTheDefaultByte", NamedSubject(QStringLiteral("Firma 中 Test")),
+                               at::Nazwa, 128, "Firma ? Test"},
+                      TextCase{"MissingCharacterBecomesItsBestFit", NamedSubject(QStringLiteral("Firma ā Test")),
+                               at::Nazwa, 128, "Firma a Test"},
+                      TextCase{
+                          "NullAddressGivesTheEmptyValue", SearchBySubject(kSubjectAbc), at::AdresSiedziby, 128, {}},
+                      TextCase{"LongRequestIdIsCut", SearchBySubject(kSubjectAbc, "ABCDEFGHIJ-1234567890"),
+                               at::Identyfikator, 14, "ABCDEFGHIJ-123"}),
     CaseName());
 
 TEST_F(RecordBytes, ErrorReplyDiagnosticsKeepLineBreaksAndAreCut) {

@@ -3,8 +3,8 @@
 // first one that cannot continue the text.
 #include "JsonTestSupport.h"
 
-#include <boost/json/basic_parser_impl.hpp>
 #include <gtest/gtest.h>
+#include <boost/json/basic_parser_impl.hpp>
 
 #include <random>
 
@@ -14,16 +14,17 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 const QByteArray& RealisticReply() {
-    static const QByteArray reply = QStringLiteral(
-        u"{\"result\":{\"subjects\":[{\"name\":\"PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE \\\"ŻURAW\\\" SPÓŁKA Z O.O.\","
-        u"\"nip\":\"5260250274\",\"statusVat\":\"Czynny\",\"regon\":\"000002217\",\"pesel\":null,\"krs\":\"0000012345\","
-        u"\"residenceAddress\":\"UL. ŚWIĘTOKRZYSKA 12, 00-916 WARSZAWA\",\"workingAddress\":null,"
-        u"\"representatives\":[{\"companyName\":null,\"firstName\":\"Łukasz\",\"lastName\":\"Wójcik\",\"nip\":null}],"
-        u"\"authorizedClerks\":[],\"partners\":[],\"registrationLegalDate\":\"2001-05-01\","
-        u"\"accountNumbers\":[\"90249000050247256316596736\",\"41249000050247256316596737\"],"
-        u"\"hasVirtualAccounts\":false,\"score\":-1.50e+3}],"
-        u"\"requestDateTime\":\"22-11-2024 14:32:09\",\"requestId\":\"ScKaT-8a3f1b2\"}}")
-                                         .toUtf8();
+    static const QByteArray reply =
+        QStringLiteral(
+            u"{\"result\":{\"subjects\":[{\"name\":\"PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE \\\"ŻURAW\\\" SPÓŁKA Z O.O.\","
+            u"\"nip\":\"5260250274\",\"statusVat\":\"Czynny\",\"regon\":\"000002217\",\"pesel\":null,\"krs\":\"0000012345\","
+            u"\"residenceAddress\":\"UL. ŚWIĘTOKRZYSKA 12, 00-916 WARSZAWA\",\"workingAddress\":null,"
+            u"\"representatives\":[{\"companyName\":null,\"firstName\":\"Łukasz\",\"lastName\":\"Wójcik\",\"nip\":null}],"
+            u"\"authorizedClerks\":[],\"partners\":[],\"registrationLegalDate\":\"2001-05-01\","
+            u"\"accountNumbers\":[\"90249000050247256316596736\",\"41249000050247256316596737\"],"
+            u"\"hasVirtualAccounts\":false,\"score\":-1.50e+3}],"
+            u"\"requestDateTime\":\"22-11-2024 14:32:09\",\"requestId\":\"ScKaT-8a3f1b2\"}}")
+            .toUtf8();
     return reply;
 }
 
@@ -57,10 +58,18 @@ TEST(JsonFuzz, RandomCorruptionEndsCleanly) {
         for (int e = 0; e < edits; ++e) {
             const qsizetype at = pick(damaged.size());
             switch (random() % 4) {
-            case 0: damaged[at] = static_cast<char>(random() & 0xFF); break;
-            case 1: damaged[at] = structural[pick(sizeof structural - 1)]; break;
-            case 2: damaged.insert(at, structural[pick(sizeof structural - 1)]); break;
-            default: damaged.remove(at, 1 + pick(8)); break;
+                case 0:
+                    damaged[at] = static_cast<char>(random() & 0xFF);
+                    break;
+                case 1:
+                    damaged[at] = structural[pick(sizeof structural - 1)];
+                    break;
+                case 2:
+                    damaged.insert(at, structural[pick(sizeof structural - 1)]);
+                    break;
+                default:
+                    damaged.remove(at, 1 + pick(8));
+                    break;
             }
             if (damaged.isEmpty()) break;
         }
@@ -123,9 +132,15 @@ TEST(JsonFuzz, InvalidCharacterIsTheFirstThatCannotContinue) {
         for (qsizetype e = 0, count = 1 + pick(2); e < count; ++e) {
             const qsizetype at = pick(damaged.size());
             switch (random() % 3) {
-            case 0: damaged[at] = edits[pick(sizeof edits - 1)]; break;
-            case 1: damaged.insert(at, edits[pick(sizeof edits - 1)]); break;
-            default: damaged.remove(at, 1 + pick(3)); break;
+                case 0:
+                    damaged[at] = edits[pick(sizeof edits - 1)];
+                    break;
+                case 1:
+                    damaged.insert(at, edits[pick(sizeof edits - 1)]);
+                    break;
+                default:
+                    damaged.remove(at, 1 + pick(3));
+                    break;
             }
         }
         const QString message = ParseError(QString::fromLatin1(damaged));

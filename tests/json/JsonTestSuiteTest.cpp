@@ -18,9 +18,7 @@ QStringList SuiteFiles(const QString& prefix) {
     return files;
 }
 
-QString SuiteText(const QString& path) {
-    return DecodeStrictUtf8(ReadFile(path));
-}
+QString SuiteText(const QString& path) { return DecodeStrictUtf8(ReadFile(path)); }
 
 // Only an object is a reply; any other top level is refused with its own message.
 QString ExpectedRefusal(const QString& text) {
@@ -32,9 +30,7 @@ QString ExpectedRefusal(const QString& text) {
 }
 
 // A valid value of any kind must parse as a member too.
-QString AsMember(const QString& text) {
-    return u"{\"v\":"_s + text + u"}"_s;
-}
+QString AsMember(const QString& text) { return u"{\"v\":"_s + text + u"}"_s; }
 
 TEST(JsonTestSuite, AcceptsEveryValidText) {
     const QStringList files = SuiteFiles(u"y_"_s);

@@ -11,10 +11,12 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 TEST(JsonWriter, PrintsNestedReplyWithTwoBlanksPerLevel) {
-    auto reply = Parse(uR"( {"result":{"subject":{"name":"Zakład \"Łoś\" Spółka","nip":"5260250274",
+    auto reply = Parse(
+        uR"( {"result":{"subject":{"name":"Zakład \"Łoś\" Spółka","nip":"5260250274",
         "accountNumbers":["90249000050247256316596736",null],"hasVirtualAccounts":false,"x":1.50,
         "empty":{},"none":[]},"requestId":"d2n10-84df1a1"}} )"_s);
-    const QString expected = uR"({
+    const QString expected =
+        uR"({
   "result": {
     "subject": {
       "name": "Zakład \"Łoś\" Spółka",
@@ -47,9 +49,7 @@ TEST(JsonWriter, IndentFollowsCharacterAndCount) {
     EXPECT_EQ(reply->GetArrayIfExists(u"a"_s)->Write(u' ', 2), u"[\r\n  1\r\n]"_s);
 }
 
-QString CutLine(qsizetype limit) {
-    return u"\r\n(pretty-printed text cut after %1 characters)"_s.arg(limit);
-}
+QString CutLine(qsizetype limit) { return u"\r\n(pretty-printed text cut after %1 characters)"_s.arg(limit); }
 
 TEST(JsonWriter, LimitCutsTheTextAndSaysSo) {
     auto reply = Parse(u"{\"a\":[1,{\"b\":\"xyz\"}],\"c\":null}"_s);
@@ -74,7 +74,7 @@ TEST(JsonWriter, CutNeverSplitsASurrogatePair) {
 TEST(JsonWriter, InPiecesGivesTheSameText) {
     auto reply = Parse(u"{\"a\":["_s + u"\"ab😀\","_s.repeated(20000) + u"0]}"_s);
     const QString whole = reply->Write(u' ', 2);
-    std::vector<qsizetype> limits{JsonWriter::no_limit, whole.size(), whole.size() - 1, 0, 1,
+    std::vector<qsizetype> limits{JsonWriter::no_limit,       whole.size(),           whole.size() - 1,          0, 1,
                                   JsonWriter::kPieceSize - 1, JsonWriter::kPieceSize, JsonWriter::kPieceSize + 1};
     for (qsizetype piece = 1; piece <= 3; ++piece) {
         const qsizetype pair = whole.indexOf(u"😀"_s, piece * JsonWriter::kPieceSize - 2);

@@ -118,9 +118,7 @@ TEST(ParseErrors, LoneSurrogateIsRefusedNotReplaced) {
     EXPECT_EQ(ParseError(trailing), u"Invalid character \"\\uDC00\" at position 7"_s);
 }
 
-QString Nested(int levels) {
-    return u"{\"a\":"_s + QString(levels - 1, u'[') + QString(levels - 1, u']') + u"}"_s;
-}
+QString Nested(int levels) { return u"{\"a\":"_s + QString(levels - 1, u'[') + QString(levels - 1, u']') + u"}"_s; }
 
 TEST(ParseErrors, NestingStopsAtTheLimit) {
     const int limit = static_cast<int>(JsonTextParser::max_depth);

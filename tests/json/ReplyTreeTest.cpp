@@ -44,7 +44,8 @@ TEST(ReplyTree, EveryNameReadsAsWrittenHoweverOftenItRepeats) {
             ASSERT_EQ(object.EntityAt(i).AsValue()->Value(), QString::number(i));
         }
         EXPECT_EQ(object.GetValueIfExists(u"NIP")->Value(), QString::number(names.size() - 2));
-        EXPECT_EQ(object.GetValueIfExists(QString(QString(100, u'K') + u"X"_s))->Value(), QString::number(names.size() - 3));
+        EXPECT_EQ(object.GetValueIfExists(QString(QString(100, u'K') + u"X"_s))->Value(),
+                  QString::number(names.size() - 3));
     }
 }
 
@@ -68,9 +69,9 @@ TEST(ReplyTree, EachLookupFindsOnlyItsOwnKind) {
         bool object, array, value;
     };
     const Case cases[] = {
-        {"{}", true, false, false},     {"{\"a\":1}", true, false, false}, {"[]", false, true, false},
-        {"[{}]", false, true, false},   {"null", false, false, true},      {"\"x\"", false, false, true},
-        {"0", false, false, true},      {"false", false, false, true},
+        {"{}", true, false, false},   {"{\"a\":1}", true, false, false}, {"[]", false, true, false},
+        {"[{}]", false, true, false}, {"null", false, false, true},      {"\"x\"", false, false, true},
+        {"0", false, false, true},    {"false", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
@@ -137,9 +138,8 @@ TEST(ReplyTree, BooleanConversion) {
         int expected;  // 1 true, 0 false, -1 fails
     };
     const Case cases[] = {
-        {"true", 1},    {"\"true\"", 1}, {"false", 0},   {"\"false\"", 0}, {"\"TRUE\"", -1},
-        {"\"True\"", -1}, {"1", -1},     {"0", -1},      {"null", -1},     {"\"\"", -1},
-        {"\" true\"", -1},
+        {"true", 1}, {"\"true\"", 1}, {"false", 0}, {"\"false\"", 0}, {"\"TRUE\"", -1},  {"\"True\"", -1},
+        {"1", -1},   {"0", -1},       {"null", -1}, {"\"\"", -1},     {"\" true\"", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

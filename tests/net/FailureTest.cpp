@@ -132,8 +132,9 @@ TEST(Failure, BodyLargerThanTheLimitFailsTheGet) {
     };
     FakeRegister server;
     CollectingClient collector;
-    for (const Case& c : {Case{"plain", FakeReply::Coding::None, false}, Case{"chunked gzip", FakeReply::Coding::Gzip, true},
-                          Case{"deflate", FakeReply::Coding::Deflate, false}}) {
+    for (const Case& c :
+         {Case{"plain", FakeReply::Coding::None, false}, Case{"chunked gzip", FakeReply::Coding::Gzip, true},
+          Case{"deflate", FakeReply::Coding::Deflate, false}}) {
         SCOPED_TRACE(c.name);
         for (const qsizetype extra : {qsizetype{0}, qsizetype{1}}) {
             FakeReply reply;
@@ -176,14 +177,15 @@ TEST(Failure, HeaderBlockOverTheLimitFailsTheGet) {
     CollectingClient collector;
     const auto withFiller = [](qsizetype lines, qsizetype lineSize) {
         FakeReply reply = FakeReply::Json(200, "{}");
-        for (qsizetype i = 0; i < lines; ++i) reply.headers.append(qMakePair(QByteArray("X-F"), QByteArray(lineSize - 7, 'a')));
+        for (qsizetype i = 0; i < lines; ++i)
+            reply.headers.append(qMakePair(QByteArray("X-F"), QByteArray(lineSize - 7, 'a')));
         return reply;  // each filler line "X-F: aaa...\r\n" is lineSize bytes
     };
     server.Push(withFiller(90, 1024));  // 90 KB: read
     EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
     const QString tooLarge = u"Reply from 127.0.0.1 refused: its header block is larger than 100 KB"_s;
-    for (const FakeReply& reply : {withFiller(101, 1024), withFiller(1, TElHTTPSClient::MaxHeadBytes + 1),
-                                   withFiller(3, 200 * 1024)}) {
+    for (const FakeReply& reply :
+         {withFiller(101, 1024), withFiller(1, TElHTTPSClient::MaxHeadBytes + 1), withFiller(3, 200 * 1024)}) {
         server.Push(reply);
         EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), tooLarge);
     }
@@ -199,9 +201,9 @@ TEST(Failure, ReplyWithoutAStatusLineIsAConnectionLostBeforeIt) {
     CollectingClient collector;
     const QString message =
         u"Connection to 127.0.0.1 lost before the status line: the reply does not begin with an HTTP status line"_s;
-    for (const QByteArray& raw : {QByteArray("{\"a\":1}"), QByteArray("<html>hello</html>\r\n\r\n"),
-                                  QByteArray("HTTP/1.7 200 OK\r\n\r\n"), QByteArray("HTTP/3 200\r\n\r\n"),
-                                  QByteArray("HTTP/1.1 2000 OK\r\n\r\n")}) {
+    for (const QByteArray& raw :
+         {QByteArray("{\"a\":1}"), QByteArray("<html>hello</html>\r\n\r\n"), QByteArray("HTTP/1.7 200 OK\r\n\r\n"),
+          QByteArray("HTTP/3 200\r\n\r\n"), QByteArray("HTTP/1.1 2000 OK\r\n\r\n")}) {
         SCOPED_TRACE(raw.toStdString());
         FakeReply reply;
         reply.raw = raw;

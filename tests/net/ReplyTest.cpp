@@ -15,14 +15,17 @@ TEST(Reply, ResponseHeadersAreTheStatusLineAndHeaderLinesAsSent) {
     FakeRegister server;
     FakeReply reply = FakeReply::Json(400, R"({"code":"WL-113"})");
     reply.reason = "Bad Request";
-    reply.headers = {{"Content-Type", "application/json; charset=UTF-8"}, {"X-Odd", "  spaced\tvalue "},
-                     {"Set-Cookie", "a=1"}, {"Set-Cookie", "b=\xb1"}};  // a Latin-1 byte
+    reply.headers = {{"Content-Type", "application/json; charset=UTF-8"},
+                     {"X-Odd", "  spaced\tvalue "},
+                     {"Set-Cookie", "a=1"},
+                     {"Set-Cookie", "b=\xb1"}};  // a Latin-1 byte
     server.Push(reply);
     CollectingClient collector;
     EXPECT_EQ(collector.client.Get(server.BaseUrl()), 400);
     const QStringList expected = {u"HTTP/1.1 400 Bad Request"_s, u"Content-Type: application/json; charset=UTF-8"_s,
-                                  u"X-Odd:   spaced\tvalue "_s, u"Set-Cookie: a=1"_s, u"Set-Cookie: b=\u00b1"_s,
-                                  u"Content-Length: 17"_s, u"Connection: keep-alive"_s};
+                                  u"X-Odd:   spaced\tvalue "_s,  u"Set-Cookie: a=1"_s,
+                                  u"Set-Cookie: b=\u00b1"_s,     u"Content-Length: 17"_s,
+                                  u"Connection: keep-alive"_s};
     EXPECT_EQ(collector.client.ResponseHeaders(), expected);
     EXPECT_EQ(collector.client.ResponseHeadersText(), expected.join(u"\r\n"_s) + u"\r\n"_s);
     EXPECT_EQ(collector.body, R"({"code":"WL-113"})");
@@ -36,9 +39,9 @@ TEST(Reply, EveryCodingAndChunkingHandsOnThePlainBody) {
         int chunkSize;
     };
     const Case cases[] = {
-        {"plain", FakeReply::Coding::None, false, 0},         {"chunked", FakeReply::Coding::None, true, 7},
-        {"gzip", FakeReply::Coding::Gzip, false, 0},          {"gzip+chunked", FakeReply::Coding::Gzip, true, 5},
-        {"deflate", FakeReply::Coding::Deflate, false, 0},    {"deflate+chunked", FakeReply::Coding::Deflate, true, 1},
+        {"plain", FakeReply::Coding::None, false, 0},      {"chunked", FakeReply::Coding::None, true, 7},
+        {"gzip", FakeReply::Coding::Gzip, false, 0},       {"gzip+chunked", FakeReply::Coding::Gzip, true, 5},
+        {"deflate", FakeReply::Coding::Deflate, false, 0}, {"deflate+chunked", FakeReply::Coding::Deflate, true, 1},
     };
     FakeRegister server;
     CollectingClient collector;

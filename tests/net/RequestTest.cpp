@@ -34,7 +34,8 @@ TEST(Request, SendsExactlyTheFourHeadersInOrderAndIgnoresProxyVariables) {
         EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"api/search/nip/1234567890?date=2024-05-06"_s), 200);
         const auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 1);
-        const QByteArray host = (tls == FakeRegister::Tls::None ? "127.0.0.1:" : "localhost:") + QByteArray::number(server.Port());
+        const QByteArray host =
+            (tls == FakeRegister::Tls::None ? "127.0.0.1:" : "localhost:") + QByteArray::number(server.Port());
         EXPECT_EQ(requests[0].raw, ExpectedHead("/api/search/nip/1234567890?date=2024-05-06", host));
     }
 }
@@ -105,10 +106,11 @@ TEST(Request, AddressWithAUserNameOrPasswordIsRefusedBeforeAnythingGoesOut) {
     const QString hostPort = u"127.0.0.1:"_s + QString::number(server.Port()) + u"/x"_s;
     CollectingClient collector;
     for (const QString& address : QStringList{u"http://user:secret@"_s + hostPort, u"user@"_s + hostPort,
-                                   u"https://:secret@"_s + hostPort, u"http://a@b@"_s + hostPort}) {
+                                              u"https://:secret@"_s + hostPort, u"http://a@b@"_s + hostPort}) {
         SCOPED_TRACE(address.toStdString());
-        EXPECT_EQ(FailureOf([&] { collector.client.Get(address); }),
-                  u"Invalid address %1: it holds a user name or password, which this program never sends"_s.arg(address));
+        EXPECT_EQ(
+            FailureOf([&] { collector.client.Get(address); }),
+            u"Invalid address %1: it holds a user name or password, which this program never sends"_s.arg(address));
     }
     // An "@" after the host is part of the path or query, not a user name.
     server.PushJson(200, "{}");
@@ -141,8 +143,10 @@ TEST(Request, KeptAliveConnectionClosedWithoutAReplyFailsAndTheRequestIsNotSentA
         CollectingClient collector;
         EXPECT_EQ(collector.client.Get(server.BaseUrl() + u"a"_s), 200);
         const QString host = tls == FakeRegister::Tls::None ? u"127.0.0.1"_s : u"localhost"_s;
-        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl() + u"b"_s); }),
-                  u"Connection to %1 lost before the status line: the server closed the connection without a reply"_s.arg(host));
+        EXPECT_EQ(
+            FailureOf([&] { collector.client.Get(server.BaseUrl() + u"b"_s); }),
+            u"Connection to %1 lost before the status line: the server closed the connection without a reply"_s.arg(
+                host));
         auto requests = server.Requests();
         ASSERT_EQ(requests.size(), 2);
         EXPECT_EQ(requests[1].connection, requests[0].connection);

@@ -69,7 +69,9 @@ TEST(Tls, HandlerCannotAcceptWhatVerificationRefused) {
         collector.presets.append(validate);
         validate = true;  // what the old program did for every certificate
     };
-    EXPECT_TRUE(FailureOf([&] { collector.client.Get(server.BaseUrl()); }).startsWith(u"TLS handshake with localhost failed: "_s));
+    EXPECT_TRUE(FailureOf([&] {
+                    collector.client.Get(server.BaseUrl());
+                }).startsWith(u"TLS handshake with localhost failed: "_s));
     EXPECT_TRUE(collector.presets.contains(false));
     EXPECT_TRUE(collector.body.isEmpty());
 }

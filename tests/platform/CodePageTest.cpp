@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <QMap>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -27,21 +27,23 @@ QByteArray Bytes(std::initializer_list<std::uint8_t> values) {
 }
 
 // Every page the locale mapping can return.
-constexpr std::array<unsigned, 14> kAnsiPages{874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr std::array<unsigned, 14> kAnsiPages{874,  932,  936,  949,  950,  1250, 1251,
+                                              1252, 1253, 1254, 1255, 1256, 1257, 1258};
 
 // A best-fit file read on its own, independently of the generated tables.
 struct BestFit {
-    char16_t UnicodeDefault = 0;                   // CPINFO: read for an undefined byte sequence
-    std::uint8_t DefaultChar = 0;                  // CPINFO: written for a missing character
-    QMap<std::uint8_t, char16_t> ToUnicode;        // MBTABLE
-    QMap<std::uint16_t, char16_t> Pairs;           // DBCSTABLE: lead << 8 | trail
-    QList<std::uint8_t> LeadBytes;                 // DBCSRANGE
-    QMap<char16_t, std::uint16_t> FromUnicode;     // WCTABLE: one byte, or lead << 8 | trail
+    char16_t UnicodeDefault = 0;                // CPINFO: read for an undefined byte sequence
+    std::uint8_t DefaultChar = 0;               // CPINFO: written for a missing character
+    QMap<std::uint8_t, char16_t> ToUnicode;     // MBTABLE
+    QMap<std::uint16_t, char16_t> Pairs;        // DBCSTABLE: lead << 8 | trail
+    QList<std::uint8_t> LeadBytes;              // DBCSRANGE
+    QMap<char16_t, std::uint16_t> FromUnicode;  // WCTABLE: one byte, or lead << 8 | trail
 
     QByteArray Encoded(char16_t unit) const {
         if (!FromUnicode.contains(unit)) return Bytes({DefaultChar});
         const std::uint16_t value = FromUnicode.value(unit);
-        if (value > 0xFF) return Bytes({static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
+        if (value > 0xFF)
+            return Bytes({static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)});
         return Bytes({static_cast<std::uint8_t>(value)});
     }
 };
@@ -80,9 +82,12 @@ BestFit ReadBestFit(unsigned codePage) {
         } else if (tag.startsWith("0x") && left > 0) {
             --left;
             const auto key = tag.toUInt(nullptr, 16);
-            if (section == "MBTABLE") table.ToUnicode.insert(static_cast<std::uint8_t>(key), static_cast<char16_t>(first));
-            if (section == "WCTABLE") table.FromUnicode.insert(static_cast<char16_t>(key), static_cast<std::uint16_t>(first));
-            if (section == "DBCSTABLE") table.Pairs.insert(static_cast<std::uint16_t>(unsigned{lead} << 8 | key), static_cast<char16_t>(first));
+            if (section == "MBTABLE")
+                table.ToUnicode.insert(static_cast<std::uint8_t>(key), static_cast<char16_t>(first));
+            if (section == "WCTABLE")
+                table.FromUnicode.insert(static_cast<char16_t>(key), static_cast<std::uint16_t>(first));
+            if (section == "DBCSTABLE")
+                table.Pairs.insert(static_cast<std::uint16_t>(unsigned{lead} << 8 | key), static_cast<char16_t>(first));
         }
     }
     EXPECT_EQ(left, 0) << codePage;
@@ -102,15 +107,42 @@ TEST(AnsiCodePageForLocale, FollowsTheUsualLanguageTable) {
         const char* Locale;
         unsigned CodePage;
     } cases[] = {
-        {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},         {"hu_HU.utf8", 1250},   {"hr_HR", 1250},
-        {"ro_RO", 1250},       {"sr_RS@latin", 1250},   {"sr-Latn-RS", 1250},   {"bs_BA", 1250},
-        {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251},         {"bg_BG", 1251},        {"sr_RS", 1251},
-        {"bs_BA@cyrillic", 1251}, {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252}, {"C", 1252},
-        {"POSIX", 1252},       {"C.UTF-8", 1252},       {"", 1252},             {"el_GR", 1253},
-        {"tr_TR", 1254},       {"az_AZ", 1254},         {"he_IL", 1255},        {"ar_EG", 1256},
-        {"fa_IR", 1256},       {"lt_LT", 1257},         {"et_EE", 1257},        {"vi_VN", 1258},
-        {"th_TH", 874},        {"ja_JP.eucJP", 932},    {"zh_CN.GB18030", 936}, {"zh_SG", 936},
-        {"ko_KR", 949},        {"zh_TW.UTF-8", 950},    {"zh_HK", 950},         {"PL_pl", 1250},
+        {"pl_PL.UTF-8", 1250},
+        {"cs_CZ", 1250},
+        {"hu_HU.utf8", 1250},
+        {"hr_HR", 1250},
+        {"ro_RO", 1250},
+        {"sr_RS@latin", 1250},
+        {"sr-Latn-RS", 1250},
+        {"bs_BA", 1250},
+        {"ru_RU.UTF-8", 1251},
+        {"uk_UA", 1251},
+        {"bg_BG", 1251},
+        {"sr_RS", 1251},
+        {"bs_BA@cyrillic", 1251},
+        {"en_US.UTF-8", 1252},
+        {"de_DE@euro", 1252},
+        {"C", 1252},
+        {"POSIX", 1252},
+        {"C.UTF-8", 1252},
+        {"", 1252},
+        {"el_GR", 1253},
+        {"tr_TR", 1254},
+        {"az_AZ", 1254},
+        {"he_IL", 1255},
+        {"ar_EG", 1256},
+        {"fa_IR", 1256},
+        {"lt_LT", 1257},
+        {"et_EE", 1257},
+        {"vi_VN", 1258},
+        {"th_TH", 874},
+        {"ja_JP.eucJP", 932},
+        {"zh_CN.GB18030", 936},
+        {"zh_SG", 936},
+        {"ko_KR", 949},
+        {"zh_TW.UTF-8", 950},
+        {"zh_HK", 950},
+        {"PL_pl", 1250},
     };
     for (const auto& c : cases) {
         const unsigned page = AnsiCodePageForLocale(QString::fromLatin1(c.Locale));
@@ -136,7 +168,8 @@ TEST(SystemCodePage, ComesFromLcAllThenLcCtypeThenLang) {
     };
     for (const auto& c : cases) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const std::pair<const char*, const char*> variables[] = {{"LC_ALL", c.LcAll}, {"LC_CTYPE", c.LcCtype}, {"LANG", c.Lang}};
+        const std::pair<const char*, const char*> variables[] = {
+            {"LC_ALL", c.LcAll}, {"LC_CTYPE", c.LcCtype}, {"LANG", c.Lang}};
         for (const auto& [name, value] : variables) {
             environment.remove(QString::fromLatin1(name));
             if (*value != 0) environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
@@ -144,7 +177,8 @@ TEST(SystemCodePage, ComesFromLcAllThenLcCtypeThenLang) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=SystemCodePage.DISABLED_Report")});
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=SystemCodePage.DISABLED_Report")});
         ASSERT_TRUE(child.waitForFinished(60000));
         EXPECT_TRUE(child.readAllStandardOutput().contains(c.Expected)) << c.Expected;
     }
@@ -175,8 +209,8 @@ TEST(BestFitFiles, EveryByteAndEveryPairReadsAsWindowsReadsThem) {
         for (auto it = table.ToUnicode.cbegin(); it != table.ToUnicode.cend(); ++it)
             check(Bytes({it.key()}), QString(QChar(it.value())));
         for (const std::uint8_t lead : table.LeadBytes) {
-            check(Bytes({lead}), undefined);                        // the text ends after the lead byte
-            check(Bytes({lead, 0}), undefined + QChar(u'\0'));     // a zero byte is no trail byte
+            check(Bytes({lead}), undefined);                    // the text ends after the lead byte
+            check(Bytes({lead, 0}), undefined + QChar(u'\0'));  // a zero byte is no trail byte
             for (unsigned trail = 1; trail < 256; ++trail) {
                 const auto pair = static_cast<std::uint16_t>(unsigned{lead} << 8 | trail);
                 check(Bytes({lead, static_cast<std::uint8_t>(trail)}),
@@ -219,7 +253,9 @@ TEST(BestFitFiles, PolishTextOnOtherPages) {
         {932, orlen, "ORLEN SPO?KA AKCYJNA"},  // no best fit for Ł
         {949, orlen, "ORLEN SPO\xA8\xA9KA AKCYJNA"},
         {1251, QStringLiteral(u"Łódź"), "Lodz"},
-        {936, QStringLiteral(u"Łódź"), "?\xA8\xAE" "d?"},  // ó fits a double-byte character
+        {936, QStringLiteral(u"Łódź"),
+         "?\xA8\xAE"
+         "d?"},  // ó fits a double-byte character
     };
     for (const auto& c : cases) EXPECT_EQ(UnicodeToAnsi(c.Text, c.Page), c.Expected) << c.Page;
 }
@@ -234,7 +270,7 @@ TEST(BestFitFiles, UndefinedAndDoubleBytesRead) {
         {932, Bytes({0x80, 0xA0, 0xFD, 0xFE, 0xFF}), QStringLiteral(u"\u0080\uF8F0\uF8F1\uF8F2\uF8F3")},
         {932, Bytes({'a', 0x93, 0xFA, 0x96}), QStringLiteral(u"a日\u30FB")},  // cut after a lead byte
         {936, Bytes({0xD6, 0xD0, 0xCE}), QStringLiteral(u"中?")},
-        {932, Bytes({0x81, 0x20, 'a'}), QStringLiteral(u"\u30FBa")},  // an undefined pair is one character
+        {932, Bytes({0x81, 0x20, 'a'}), QStringLiteral(u"\u30FBa")},   // an undefined pair is one character
         {950, Bytes({0xA4, 0x00, 'a'}), QStringLiteral(u"?\u0000a")},  // a zero byte ends the character
     };
     for (const auto& c : cases) EXPECT_EQ(AnsiToUnicode(c.Bytes, c.Page), c.Expected) << c.Page;
@@ -255,16 +291,14 @@ TEST(SingleBytePages, MissingCharactersBecomeOneByteEach) {
         unsigned Page;
         QByteArray Expected;
     } cases[] = {
-        {u"Ā", 1252, "A"},          // best fit
-        {u"ł", 1252, "l"},          // best fit
-        {u"ａｂ", 1250, "ab"},       // fullwidth forms fit their ASCII letters
-        {u"Жx", 1252, "?x"},        // no best fit: default character
-        {u"日本", 1250, "??"},
-        {u"a😀b", 1252, "a?b"},     // outside the BMP: one character, one byte
+        {u"Ā", 1252, "A"},                             // best fit
+        {u"ł", 1252, "l"},                             // best fit
+        {u"ａｂ", 1250, "ab"},                         // fullwidth forms fit their ASCII letters
+        {u"Жx", 1252, "?x"},                           // no best fit: default character
+        {u"日本", 1250, "??"}, {u"a😀b", 1252, "a?b"},  // outside the BMP: one character, one byte
         {u"😀😀", 1250, "??"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(UnicodeToAnsi(QStringView(c.Text), c.Page), c.Expected) << c.Page;
+    for (const auto& c : cases) EXPECT_EQ(UnicodeToAnsi(QStringView(c.Text), c.Page), c.Expected) << c.Page;
 }
 
 TEST(SingleBytePages, LoneSurrogatesBecomeTheDefaultCharacter) {

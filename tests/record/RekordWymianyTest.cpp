@@ -34,7 +34,8 @@ public:
     TRekordWymiany& Record() { return *record_; }
     std::uint8_t At(std::size_t offset) const { return buffer_[kGuard + offset]; }
     QByteArray Slice(std::size_t offset, std::size_t size) const {
-        return QByteArray(reinterpret_cast<const char*>(buffer_.data() + kGuard + offset), static_cast<qsizetype>(size));
+        return QByteArray(reinterpret_cast<const char*>(buffer_.data() + kGuard + offset),
+                          static_cast<qsizetype>(size));
     }
     bool GuardsIntact() const {
         for (std::size_t i = 0; i < kGuard; ++i)
@@ -78,17 +79,26 @@ StringField Field(const char* name, std::size_t offset, std::function<AnsiString
 // Every string field with the offset the host relies on (written out, not taken from the struct).
 std::vector<StringField> AllStringFields() {
     std::vector<StringField> fields{
-        Field<14>("Identyfikator", 8, [](TRekordWymiany& r) -> auto& { return r.Identyfikator; }),
-        Field<6>("Code", 25, [](TRekordWymiany& r) -> auto& { return r.Code; }),
-        Field<200>("HttpMessage", 32, [](TRekordWymiany& r) -> auto& { return r.HttpMessage; }),
-        Field<10>("NIP", 235, [](TRekordWymiany& r) -> auto& { return r.NIP; }),
-        Field<14>("REGON", 246, [](TRekordWymiany& r) -> auto& { return r.REGON; }),
-        Field<128>("Nazwa", 261, [](TRekordWymiany& r) -> auto& { return r.Nazwa; }),
-        Field<128>("AdresSiedziby", 390, [](TRekordWymiany& r) -> auto& { return r.AdresSiedziby; }),
-        Field<128>("AdresDzialalnosci", 519, [](TRekordWymiany& r) -> auto& { return r.AdresDzialalnosci; }),
+        Field<14>(
+            "Identyfikator", 8, [](TRekordWymiany & r) -> auto& { return r.Identyfikator; }),
+        Field<6>(
+            "Code", 25, [](TRekordWymiany & r) -> auto& { return r.Code; }),
+        Field<200>(
+            "HttpMessage", 32, [](TRekordWymiany & r) -> auto& { return r.HttpMessage; }),
+        Field<10>(
+            "NIP", 235, [](TRekordWymiany & r) -> auto& { return r.NIP; }),
+        Field<14>(
+            "REGON", 246, [](TRekordWymiany & r) -> auto& { return r.REGON; }),
+        Field<128>(
+            "Nazwa", 261, [](TRekordWymiany & r) -> auto& { return r.Nazwa; }),
+        Field<128>(
+            "AdresSiedziby", 390, [](TRekordWymiany & r) -> auto& { return r.AdresSiedziby; }),
+        Field<128>(
+            "AdresDzialalnosci", 519, [](TRekordWymiany & r) -> auto& { return r.AdresDzialalnosci; }),
     };
     for (std::size_t k = 0; k < 10; ++k)
-        fields.push_back(Field<26>("Banki", 650 + 27 * k, [k](TRekordWymiany& r) -> auto& { return r.Banki[k]; }));
+        fields.push_back(Field<26>(
+            "Banki", 650 + 27 * k, [k](TRekordWymiany & r) -> auto& { return r.Banki[k]; }));
     return fields;
 }
 
@@ -98,12 +108,22 @@ struct WordField {
     std::function<zv::form::LEWord&(TRekordWymiany&)> Access;
 };
 
-std::vector<WordField> AllWordFields() {
-    return {{"Rok", 2, [](TRekordWymiany& r) -> auto& { return r.Rok; }},
-            {"Miesiac", 4, [](TRekordWymiany& r) -> auto& { return r.Miesiac; }},
-            {"Dzien", 6, [](TRekordWymiany& r) -> auto& { return r.Dzien; }},
-            {"HttpResult", 23, [](TRekordWymiany& r) -> auto& { return r.HttpResult; }},
-            {"IloscBankow", 648, [](TRekordWymiany& r) -> auto& { return r.IloscBankow; }}};
+std::vector<WordField> AllWordFields() { return {{"Rok", 2, [](TRekordWymiany & r) -> auto& {return r.Rok; }
+}  // namespace
+, {"Miesiac", 4, [](TRekordWymiany& r) -> auto& {return r.Miesiac;
+}
+}
+, {"Dzien", 6, [](TRekordWymiany& r) -> auto& {return r.Dzien;
+}
+}
+, {"HttpResult", 23, [](TRekordWymiany& r) -> auto& {return r.HttpResult;
+}
+}
+, {
+    "IloscBankow", 648, [](TRekordWymiany & r) -> auto& { return r.IloscBankow; }
+}
+}
+;
 }
 
 }  // namespace
@@ -122,9 +142,18 @@ TEST(RecordStrings, SetWritesLengthAndValueOnlyInEveryField) {
 TEST(RecordStrings, ValuesAreCutByBytesToTheCapacity) {
     // "Zakład " and "Błąd żądania" CR LF, with their bytes in code page 1250.
     const QString name150 = QStringLiteral(u"Zakład ").repeated(22).left(150);
-    const QByteArray name150Bytes = QByteArray("Zak\xB3" "ad ").repeated(22).left(128);
+    const QByteArray name150Bytes = QByteArray(
+                                        "Zak\xB3"
+                                        "ad ")
+                                        .repeated(22)
+                                        .left(128);
     const QString multiLine = QStringLiteral(u"Błąd żądania\r\n").repeated(20);
-    const QByteArray multiLineBytes = QByteArray("B\xB3\xB9" "d \xBF\xB9" "dania\r\n").repeated(20).left(200);
+    const QByteArray multiLineBytes = QByteArray(
+                                          "B\xB3\xB9"
+                                          "d \xBF\xB9"
+                                          "dania\r\n")
+                                          .repeated(20)
+                                          .left(200);
     const struct {
         const char* Case;
         std::size_t Field;  // index into AllStringFields()
@@ -195,7 +224,8 @@ TEST(RecordNumbers, WordsAreLittleEndianAndKeepTheLow16Bits) {
     const struct {
         std::int32_t Value;
         std::uint8_t Low, High;
-    } cases[] = {{404, 0x94, 0x01}, {0, 0, 0}, {65535, 0xFF, 0xFF}, {65536 + 200, 200, 0}, {-1, 0xFF, 0xFF}, {INT_MIN, 0, 0}};
+    } cases[] = {{404, 0x94, 0x01},     {0, 0, 0},        {65535, 0xFF, 0xFF},
+                 {65536 + 200, 200, 0}, {-1, 0xFF, 0xFF}, {INT_MIN, 0, 0}};
     for (const WordField& field : AllWordFields()) {
         for (const auto& c : cases) {
             GuardedRecord g;
@@ -211,8 +241,8 @@ TEST(RecordNumbers, ResultCountNeverChangesSign) {
     const struct {
         std::int32_t Count;
         std::int8_t Byte;
-    } cases[] = {{0, 0}, {1, 1}, {127, 127}, {128, 127}, {200, 127}, {256, 127}, {INT_MAX, 127},
-                 {-1, -1}, {-101, -101}, {-128, -128}, {-129, -128}, {INT_MIN, -128}};
+    } cases[] = {{0, 0},         {1, 1},   {127, 127},   {128, 127},   {200, 127},   {256, 127},
+                 {INT_MAX, 127}, {-1, -1}, {-101, -101}, {-128, -128}, {-129, -128}, {INT_MIN, -128}};
     for (const auto& c : cases) EXPECT_EQ(zv::form::ResultCountByte(c.Count), c.Byte) << c.Count;
 
     GuardedRecord g;
@@ -230,7 +260,8 @@ TEST(AccountForTyp3, IdentifierWhenGivenElseTheFirstBankSlot) {
         QString Expected;
     } cases[] = {
         {"empty identifier: whole number from the first slot", QString(), account, account},
-        {"given identifier stands as it is", QStringLiteral(u"12345678901234"), account, QStringLiteral(u"12345678901234")},
+        {"given identifier stands as it is", QStringLiteral(u"12345678901234"), account,
+         QStringLiteral(u"12345678901234")},
         {"given blank identifier stands as it is", QStringLiteral(u" "), account, QStringLiteral(u" ")},
         {"both empty", QString(), QString(), QString()},
     };
@@ -265,7 +296,8 @@ TEST(RecordFuzz, CodecsNeverTouchBytesOutsideTheirField) {
         const StringField& field = fields[random() % fields.size()];
 
         QString text(static_cast<qsizetype>(random() % 320), Qt::Uninitialized);
-        for (QChar& unit : text) unit = QChar(static_cast<char16_t>(random() % 3 == 0 ? random() & 0xFFFFu : random() % 0x180u));
+        for (QChar& unit : text)
+            unit = QChar(static_cast<char16_t>(random() % 3 == 0 ? random() & 0xFFFFu : random() % 0x180u));
 
         std::memcpy(before.data(), block.get(), kRecordSize);
         const QString read = field.Get(*record, page);

@@ -9,13 +9,13 @@
 #include "storage/WindowPlacement.h"
 #include "ui/TApplication.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -58,8 +58,8 @@ protected:
 
     // A placement line set at the current pixel density and desktop size.
     static QByteArray PlacementLines(const TPlacementRect& rect, int pixelsPerInch = CurrentPixelsPerInch()) {
-        return B(S("Flags=0\r\nPixelsPerInch=") + QString::number(pixelsPerInch) + S("\r\nNormPos=") + FormatRect(rect) +
-                 S("\r\n"));
+        return B(S("Flags=0\r\nPixelsPerInch=") + QString::number(pixelsPerInch) + S("\r\nNormPos=") +
+                 FormatRect(rect) + S("\r\n"));
     }
 
     TempHome home_;
@@ -115,11 +115,11 @@ TEST_F(FormStorage, FlagsFollowTheRadioRule) {
         bool expectNip, expectRegon, expectNrb;
     };
     const Case cases[] = {
-        {"TRUE", "TRUE", "TRUE", false, false, true},     // the last one stored as true wins
+        {"TRUE", "TRUE", "TRUE", false, false, true},      // the last one stored as true wins
         {"FALSE", "FALSE", "FALSE", false, false, false},  // no key at all
         {"yes", "n", "0", true, false, false},
         {"0", "1", "N", false, true, false},
-        {"maybe", "", "2x", true, false, false},           // no flag: NIP keeps its default
+        {"maybe", "", "2x", true, false, false},  // no flag: NIP keeps its default
     };
     for (const Case& c : cases) {
         home_.WriteIni(QByteArray("[Form_Zentrovaks]\r\nrb_NIP_Checked=") + c.nip + "\r\nrb_REGON_Checked=" + c.regon +
@@ -135,13 +135,15 @@ TEST_F(FormStorage, FlagsFollowTheRadioRule) {
 }
 
 TEST_F(FormStorage, AShrunkListLeavesNoStaleItems) {
-    home_.WriteIni("[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nItem1=2\r\nItem2=3\r\nItem3=4\r\nItem4=5\r\nCount=5\r\n");
+    home_.WriteIni(
+        "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nItem1=2\r\nItem2=3\r\nItem3=4\r\nItem4=5\r\nCount=5\r\n");
     Run([](TestWindow& w) {
         ASSERT_EQ(w.MemoNIPS->Lines().Count(), 5);
         w.MemoNIPS->Lines().SetText(S("7\r\n8"));
     });
     const QByteArray file = home_.ReadIni();
-    EXPECT_TRUE(file.contains("[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=7\r\nItem1=8\r\nCount=2\r\n\r\n")) << file.constData();
+    EXPECT_TRUE(file.contains("[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=7\r\nItem1=8\r\nCount=2\r\n\r\n"))
+        << file.constData();
     EXPECT_FALSE(file.contains("Item2"));
 }
 
@@ -151,7 +153,7 @@ TEST_F(FormStorage, AListWithHolesRestoresEmptyLinesUpToItsLastStoredItem) {
         QStringList lines;
     };
     const Case cases[] = {
-        {"Item1=b\r\nCount=3\r\n", {S(""), S("b")}},                    // a "Count" beyond the last item invents nothing
+        {"Item1=b\r\nCount=3\r\n", {S(""), S("b")}},  // a "Count" beyond the last item invents nothing
         {"Item0=a\r\nItem2=c\r\nCount=3\r\n", {S("a"), S(""), S("c")}},  // a hole inside is an empty line
         {"Item0=a\r\nItem1=b\r\nItem2=c\r\nCount=2\r\n", {S("a"), S("b")}},
         {"Item0=a\r\nItem1=b\r\nCount=2147483647\r\n", {S("a"), S("b")}},
@@ -170,7 +172,8 @@ TEST_F(FormStorage, AListWithHolesRestoresEmptyLinesUpToItsLastStoredItem) {
 TEST_F(FormStorage, AListOfAnyLengthComesBackWholeAndStaysWholeInTheFile) {
     static constexpr int kLines = 15000;
     QByteArray file("[Form_Zentrovaks\\MemoNIPS_Lines]\r\n");
-    for (int i = 0; i < kLines; ++i) file += "Item" + QByteArray::number(i) + '=' + QByteArray::number(1000000000 + i) + "\r\n";
+    for (int i = 0; i < kLines; ++i)
+        file += "Item" + QByteArray::number(i) + '=' + QByteArray::number(1000000000 + i) + "\r\n";
     file += "Count=" + QByteArray::number(kLines) + "\r\n";
     home_.WriteIni(file);
     Run([](TestWindow& w) {
@@ -210,10 +213,12 @@ TEST_F(FormStorage, TextsComeBackStrippedAndUncut) {
 }
 
 TEST_F(FormStorage, CommentsDropWhileForeignSectionsAndKeysSurviveAndCaseIsIgnored) {
-    home_.WriteIni("stray=1\r\n[Mine]\r\nA=1\r\n; note\r\n[FORM_ZENTROVAKS]\r\nOwnKey=x\r\nED_NIP_TEXT=987\r\n[Last]\r\nz=2\r\n");
+    home_.WriteIni(
+        "stray=1\r\n[Mine]\r\nA=1\r\n; note\r\n[FORM_ZENTROVAKS]\r\nOwnKey=x\r\nED_NIP_TEXT=987\r\n[Last]\r\nz=2\r\n");
     Run([](TestWindow& w) { EXPECT_EQ(w.ed_NIP->Text(), S("987")); });
     const QByteArray file = home_.ReadIni();
-    EXPECT_TRUE(file.startsWith("[Mine]\r\nA=1\r\n\r\n[FORM_ZENTROVAKS]\r\nOwnKey=x\r\nED_NIP_TEXT=987\r\nFormVersion=0\r\n"))
+    EXPECT_TRUE(
+        file.startsWith("[Mine]\r\nA=1\r\n\r\n[FORM_ZENTROVAKS]\r\nOwnKey=x\r\nED_NIP_TEXT=987\r\nFormVersion=0\r\n"))
         << file.constData();
     EXPECT_TRUE(file.contains("\r\n\r\n[Last]\r\nz=2\r\n\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\n"));
     EXPECT_FALSE(file.contains("stray"));
@@ -272,7 +277,8 @@ TEST_F(FormStorage, TheKeyOfTheCurrentDesktopSizeComesBeforeThePlainOne) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const TPlacementRect sized{screen.left() + 5, screen.top() + 6, screen.left() + 605, screen.top() + 506};
     const TPlacementRect plain{screen.left() + 50, screen.top() + 60, screen.left() + 650, screen.top() + 560};
-    home_.WriteIni("[Form_Zentrovaks]\r\n" + PlacementLines(plain) + B(S("NormPos") + DesktopSizeSuffix() + u'=' + FormatRect(sized)) +
+    home_.WriteIni("[Form_Zentrovaks]\r\n" + PlacementLines(plain) +
+                   B(S("NormPos") + DesktopSizeSuffix() + u'=' + FormatRect(sized)) +
                    "\r\nNormPos(1x1)=0,0,700,700\r\n");
     Run([&](TestWindow& w) { EXPECT_EQ(TakePlacement(w).normal, sized); });
     EXPECT_EQ(Stored(kSection, S("NormPos(1x1)")), S("0,0,700,700"));  // other desktop sizes keep their pair
@@ -311,11 +317,10 @@ TEST_F(FormStorage, TheWindowCannotBeMadeSmallerThanItsSmallestSize) {
 // ---- the moments ------------------------------------------------------------------------------
 
 TEST_F(FormStorage, AWindowNeverShownRestoresNothingAndWritesOnlyFormVersion) {
-    {
-        TestWindow window(home_.IniPath());
-    }
+    { TestWindow window(home_.IniPath()); }
     EXPECT_EQ(home_.ReadIni(), QByteArray("[Form_Zentrovaks]\r\nFormVersion=0\r\n\r\n"));
-    home_.WriteIni("[Form_Zentrovaks]\r\ned_NIP_Text=77\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nCount=1\r\n");
+    home_.WriteIni(
+        "[Form_Zentrovaks]\r\ned_NIP_Text=77\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nCount=1\r\n");
     {
         TestWindow window(home_.IniPath());
         EXPECT_EQ(window.ed_NIP->Text(), QString());
@@ -373,8 +378,9 @@ TEST_F(FormStorage, AFormDestroyedBeforeItsStorageSavesOnItsWayOut) {
 // ---- damaged values ----------------------------------------------------------------------------
 
 TEST_F(FormStorage, ADamagedListCountIsReportedOnceAndRepairedAtTheNextSave) {
-    home_.WriteIni("[Form_Zentrovaks]\r\ned_Adres_Text=https://kept.example/\r\n"
-                   "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nItem1=2\r\nItem2=3\r\nCount=abc\r\n");
+    home_.WriteIni(
+        "[Form_Zentrovaks]\r\ned_Adres_Text=https://kept.example/\r\n"
+        "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1\r\nItem1=2\r\nItem2=3\r\nCount=abc\r\n");
     Run([](TestWindow& w) {
         EXPECT_EQ(w.MemoNIPS->Lines().Count(), 0);
         EXPECT_EQ(w.ed_Adres->Text(), S("https://kept.example/"));  // the property after the list
@@ -396,12 +402,14 @@ TEST_F(FormStorage, ADamagedPlacementValueIsReportedOnceIgnoredAndRepaired) {
         const char* box;
     };
     const Case cases[] = {
-        {"Flags", "Flags=1x\r\nPixelsPerInch=" + QByteArray::number(CurrentPixelsPerInch()) + "\r\n", "'1x' is not a valid integer value"},
+        {"Flags", "Flags=1x\r\nPixelsPerInch=" + QByteArray::number(CurrentPixelsPerInch()) + "\r\n",
+         "'1x' is not a valid integer value"},
         {"PixelsPerInch", QByteArray("Flags=0\r\nPixelsPerInch=9 6\r\n"), "'9 6' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         zv::test::ErrorBoxes().clear();
-        home_.WriteIni("[Form_Zentrovaks]\r\n" + c.lines + B(S("NormPos=") + FormatRect(fits)) + "\r\ned_NIP_Text=42\r\n");
+        home_.WriteIni("[Form_Zentrovaks]\r\n" + c.lines + B(S("NormPos=") + FormatRect(fits)) +
+                       "\r\ned_NIP_Text=42\r\n");
         Run([&](TestWindow& w) {
             EXPECT_NE(TakePlacement(w).normal, fits) << c.what;
             EXPECT_EQ(w.ed_NIP->Text(), S("42")) << c.what;
@@ -453,9 +461,10 @@ TEST_F(FormStorage, AHugeListCountDoesNotHangTheStart) {
 // A run that changes the settings, on a file system that cannot take the new file.
 class SettingsOnATinyDisk : public FormStorage {
 protected:
-    const QByteArray kOriginal = "[Form_Zentrovaks]\r\nFormVersion=0\r\ned_NIP_Text=5261040828\r\n"
-                                 "ed_Adres_Text=https://kept.example/\r\n\r\n"
-                                 "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1111111111\r\nCount=1\r\n\r\n";
+    const QByteArray kOriginal =
+        "[Form_Zentrovaks]\r\nFormVersion=0\r\ned_NIP_Text=5261040828\r\n"
+        "ed_Adres_Text=https://kept.example/\r\n\r\n"
+        "[Form_Zentrovaks\\MemoNIPS_Lines]\r\nItem0=1111111111\r\nCount=1\r\n\r\n";
 
     // A list of that many lines (3000: far larger than the space left).
     static void FillTheList(TestWindow& w, int lines) {
@@ -498,7 +507,8 @@ TEST_F(SettingsOnATinyDisk, AFullDiskKeepsTheOldFileAndIsReportedOnceWithPathAnd
         RunOn(iniPath, c.lines);
         EXPECT_EQ(TempHome::ReadFile(iniPath), kOriginal) << c.what;
         EXPECT_EQ(zv::test::ErrorBoxes(),
-                  QStringList{ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())})
+                  QStringList{ErrorBox(
+                      ("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())})
             << c.what;
         EXPECT_EQ(FilesIn(disk.Path()), (QStringList{S("filler"), S("zentrovaks.ini")})) << c.what;
     }
@@ -528,7 +538,8 @@ TEST_F(SettingsOnATinyDisk, AFolderThatTakesNoNewFileOnAFullDiskKeepsTheOldFileA
     RunOn(iniPath);
     EXPECT_EQ(TempHome::ReadFile(iniPath), kOriginal);
     EXPECT_EQ(zv::test::ErrorBoxes(),
-              QStringList{ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())});
+              QStringList{
+                  ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())});
 }
 
 TEST_F(SettingsOnATinyDisk, AReadOnlyFolderGetsTheFileWrittenInPlace) {

@@ -8,11 +8,11 @@
 #include "storage/IniValues.h"
 #include "storage/TJvAppIniFileStorage.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -39,9 +39,9 @@ QString S(const char* utf8) { return QString::fromUtf8(utf8); }
 // ---- line rules and layout ------------------------------------------------------------------
 
 TEST(IniDocument, ParsesByTheLineRules) {
-    const TIniDocument doc = TIniDocument::Parse(
-        S("before=dropped\r\n; comment\r\n[ Main ]\r\n\t key = some value \t\r\n"
-          "bare line\r\n\r\n  ;indented comment\r\nempty=\r\nk2=a=b\n[Other]\rx=1"));
+    const TIniDocument doc =
+        TIniDocument::Parse(S("before=dropped\r\n; comment\r\n[ Main ]\r\n\t key = some value \t\r\n"
+                              "bare line\r\n\r\n  ;indented comment\r\nempty=\r\nk2=a=b\n[Other]\rx=1"));
     ASSERT_EQ(doc.Sections().size(), 2u);
     EXPECT_EQ(doc.Sections()[0].name, S("Main"));
     EXPECT_EQ(*doc.Value(u"main", u"KEY"), S("some value"));
@@ -50,7 +50,8 @@ TEST(IniDocument, ParsesByTheLineRules) {
     EXPECT_EQ(*doc.Value(u"OTHER", u"x"), S("1"));
     EXPECT_EQ(doc.Value(u"Main", u"before"), nullptr);
     EXPECT_EQ(doc.Value(u"Main", u"bare line"), nullptr);
-    EXPECT_EQ(doc.Serialize(), S("[Main]\r\nkey=some value\r\nbare line\r\nempty=\r\nk2=a=b\r\n\r\n[Other]\r\nx=1\r\n\r\n"));
+    EXPECT_EQ(doc.Serialize(),
+              S("[Main]\r\nkey=some value\r\nbare line\r\nempty=\r\nk2=a=b\r\n\r\n[Other]\r\nx=1\r\n\r\n"));
 }
 
 TEST(IniDocument, NewKeysGoToTheirSectionsEndAndExistingKeysKeepTheirPlace) {
@@ -63,7 +64,8 @@ TEST(IniDocument, NewKeysGoToTheirSectionsEndAndExistingKeysKeepTheirPlace) {
 }
 
 TEST(IniDocument, DeletingManyKeysKeepsTheOrderAndTheFirstOfEqualNames) {
-    TIniDocument doc = TIniDocument::Parse(S("[A]\r\nItem0=a\r\nkeep=1\r\nITEM1=b\r\nline\r\nitem1=second\r\nItem2=c\r\n"));
+    TIniDocument doc =
+        TIniDocument::Parse(S("[A]\r\nItem0=a\r\nkeep=1\r\nITEM1=b\r\nline\r\nitem1=second\r\nItem2=c\r\n"));
     doc.DeleteValues(u"a", [](const QString& key) { return key.compare(u"item1", Qt::CaseInsensitive) == 0; });
     EXPECT_EQ(doc.Serialize(), S("[A]\r\nItem0=a\r\nkeep=1\r\nline\r\nItem2=c\r\n\r\n"));
     doc.SetValue(S("A"), S("item2"), S("C"));
@@ -83,14 +85,27 @@ TEST(IniValues, Integers) {
         std::optional<int> expected;
     };
     const Case cases[] = {
-        {u"0", 0},          {u"42", 42},        {u"-7", -7},          {u"+5", 5},
-        {u"$1F", 31},       {u"0x10", 16},      {u"X0a", 10},         {u"-$10", -16},
-        {u"2147483647", 2147483647},            {u"-2147483648", -2147483647 - 1},
-        {u"2147483648", std::nullopt},          {u"", std::nullopt},  {u"-", std::nullopt},
-        {u"1.5", std::nullopt},                 {u"12a", std::nullopt}, {u"abc", std::nullopt},
-        {u"0x", std::nullopt},                  {u"1 2", std::nullopt},
+        {u"0", 0},
+        {u"42", 42},
+        {u"-7", -7},
+        {u"+5", 5},
+        {u"$1F", 31},
+        {u"0x10", 16},
+        {u"X0a", 10},
+        {u"-$10", -16},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        {u"2147483648", std::nullopt},
+        {u"", std::nullopt},
+        {u"-", std::nullopt},
+        {u"1.5", std::nullopt},
+        {u"12a", std::nullopt},
+        {u"abc", std::nullopt},
+        {u"0x", std::nullopt},
+        {u"1 2", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseIniInteger(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseIniInteger(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
 TEST(IniValues, Booleans) {
@@ -99,11 +114,12 @@ TEST(IniValues, Booleans) {
         std::optional<bool> expected;
     };
     const Case cases[] = {
-        {u"TRUE", true},  {u"yes", true},   {u"y", true},   {u"1", true},   {u"-3", true},
-        {u"false", false}, {u"No", false},  {u"n", false},  {u"0", false},  {u"", false},
-        {u"maybe", std::nullopt},           {u"T", std::nullopt},           {u"1x", std::nullopt},
+        {u"TRUE", true},          {u"yes", true},       {u"y", true},          {u"1", true},  {u"-3", true},
+        {u"false", false},        {u"No", false},       {u"n", false},         {u"0", false}, {u"", false},
+        {u"maybe", std::nullopt}, {u"T", std::nullopt}, {u"1x", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseIniBoolean(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseIniBoolean(c.text), c.expected) << QString::fromUtf16(c.text).toStdString();
 }
 
 // ---- the storage on a file --------------------------------------------------------------------
@@ -119,14 +135,18 @@ public:
     ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
         for (const auto& [name, value] : values) {
             saved_.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-            if (value != nullptr) qputenv(name, value);
-            else qunsetenv(name);
+            if (value != nullptr)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
         }
     }
     ~ScopedEnvironment() {
         for (const Saved& s : saved_) {
-            if (s.wasSet) qputenv(s.name, s.value);
-            else qunsetenv(s.name);
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
         }
     }
 
@@ -184,7 +204,8 @@ TEST(IniFileStorage, WithoutAFileStartsEmptyAndCreatesTheFolderWithItsParents) {
 
 TEST(IniFileStorage, CommentsAndPreSectionLinesDropWhileForeignSectionsAndKeysSurviveInPlace) {
     const TempHome home;
-    home.WriteIni("top=1\n; note\n[Foreign]\nkeep = me\nplain line\n[form_zentrovaks]\nOwn=old\nforeignKey=x\n[Tail]\nz=9\n");
+    home.WriteIni(
+        "top=1\n; note\n[Foreign]\nkeep = me\nplain line\n[form_zentrovaks]\nOwn=old\nforeignKey=x\n[Tail]\nz=9\n");
     {
         TJvAppIniFileStorage storage(home.IniPath());
         EXPECT_EQ(storage.ReadString(S("Form_Zentrovaks"), S("own"), {}), S("old"));  // other letter case found
@@ -234,7 +255,8 @@ TEST(IniFileStorage, UnicodeFilesAreWrittenBackInTheirOwnEncoding) {
             storage.WriteString(S("Sekcja"), S("Nowy"), S("jaźń"));
         }
         QStringEncoder encodeAgain(c.qtEncoding);
-        EXPECT_EQ(home.ReadIni(), c.bom + QByteArray(encodeAgain(S("[Sekcja]\r\nNazwa=Zażółć gęślą\r\nNowy=jaźń\r\n\r\n"))))
+        EXPECT_EQ(home.ReadIni(),
+                  c.bom + QByteArray(encodeAgain(S("[Sekcja]\r\nNazwa=Zażółć gęślą\r\nNowy=jaźń\r\n\r\n"))))
             << static_cast<int>(c.encoding);
     }
 }

@@ -9,11 +9,11 @@
 #include "storage/WindowPlacement.h"
 #include "ui/TApplication.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
@@ -61,13 +61,15 @@ protected:
         const QRect frame = form->frameGeometry();
         const QString id = S("0x") + QString::number(form->winId(), 16);
         if (maximise) {
-            WindowManagerSession::Tool(S("wmctrl"), {S("-i"), S("-r"), id, S("-b"), S("add,maximized_vert,maximized_horz")});
+            WindowManagerSession::Tool(S("wmctrl"),
+                                       {S("-i"), S("-r"), id, S("-b"), S("add,maximized_vert,maximized_horz")});
             EXPECT_TRUE(QTest::qWaitFor([&] { return form->isMaximized(); }, kTimeoutMs));
             WaitUntilSettled(*form);
             EXPECT_NE(form->frameGeometry(), frame);
         }
         WindowManagerSession::Tool(S("wmctrl"), {S("-i"), S("-c"), id});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kTimeoutMs)) << "not closed by the window manager";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }, kTimeoutMs))
+            << "not closed by the window manager";
         form.reset();
         return frame;
     }
@@ -87,7 +89,8 @@ protected:
     }
 
     static QString AsNormPos(const QRect& frame) {
-        return zv::storage::FormatRect({frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
+        return zv::storage::FormatRect(
+            {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()});
     }
 
     TempHome home_;
@@ -115,8 +118,8 @@ TEST_F(PlacementUnderWindowManager, TheFrameLandsOnTheStoredRectangle) {
     };
     for (const auto& c : cases) {
         home_.WriteIni(QByteArray("[Form_Zentrovaks]\r\nFlags=0\r\nPixelsPerInch=") +
-                       QByteArray::number(zv::storage::CurrentPixelsPerInch()) + "\r\nNormPos=" +
-                       AsNormPos(c.frame).toUtf8() + "\r\n");
+                       QByteArray::number(zv::storage::CurrentPixelsPerInch()) +
+                       "\r\nNormPos=" + AsNormPos(c.frame).toUtf8() + "\r\n");
         EXPECT_EQ(Run(), c.frame) << c.what;
         EXPECT_EQ(StoredNormPos(), AsNormPos(c.frame)) << c.what;
     }

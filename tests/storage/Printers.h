@@ -10,7 +10,5 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace zv::storage {
-inline void PrintTo(const TPlacementRect& rect, std::ostream* out) {
-    *out << FormatRect(rect).toStdString();
-}
+inline void PrintTo(const TPlacementRect& rect, std::ostream* out) { *out << FormatRect(rect).toStdString(); }
 }  // namespace zv::storage

@@ -25,7 +25,8 @@ public:
         }
         qputenv("DISPLAY", display_.toLocal8Bit());
         if (!StartWindowManager())
-            error_ = QStringLiteral("openbox did not start on %1 (is it installed? scripts/install-deps.sh)").arg(display_);
+            error_ =
+                QStringLiteral("openbox did not start on %1 (is it installed? scripts/install-deps.sh)").arg(display_);
     }
     ~WindowManagerSession() {
         Stop(windowManager_);
@@ -52,9 +53,10 @@ private:
     bool StartServer() {
         EndWithTheTest(server_);
         server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                               QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        server_.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server_.waitForStarted(kTimeoutMs)) return false;
         const QDeadlineTimer deadline(kTimeoutMs);
         QByteArray number;
@@ -70,12 +72,13 @@ private:
     bool StartWindowManager() {
         EndWithTheTest(windowManager_);
         windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager_.start(QStringLiteral("openbox"),
-                             {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("echo ready")});
+        windowManager_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                         QStringLiteral("echo ready")});
         if (!windowManager_.waitForStarted(kTimeoutMs)) return false;
         const QDeadlineTimer deadline(kTimeoutMs);
         QByteArray output;
-        while (!output.contains("ready\n") && windowManager_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        while (!output.contains("ready\n") &&
+               windowManager_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
             output += windowManager_.readAllStandardOutput();
         return output.contains("ready\n");
     }

@@ -23,19 +23,26 @@ QString Base64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBas
 
 const char* CodingName(FakeReply::Coding coding) {
     switch (coding) {
-    case FakeReply::Coding::Gzip: return "gzip";
-    case FakeReply::Coding::Deflate: return "deflate";
-    case FakeReply::Coding::None: break;
+        case FakeReply::Coding::Gzip:
+            return "gzip";
+        case FakeReply::Coding::Deflate:
+            return "deflate";
+        case FakeReply::Coding::None:
+            break;
     }
     return "none";
 }
 
 const char* DamageName(FakeReply::Damage damage) {
     switch (damage) {
-    case FakeReply::Damage::Truncate: return "truncate";
-    case FakeReply::Damage::NoTrailer: return "no_trailer";
-    case FakeReply::Damage::BadCrc: return "bad_crc";
-    case FakeReply::Damage::None: break;
+        case FakeReply::Damage::Truncate:
+            return "truncate";
+        case FakeReply::Damage::NoTrailer:
+            return "no_trailer";
+        case FakeReply::Damage::BadCrc:
+            return "bad_crc";
+        case FakeReply::Damage::None:
+            break;
     }
     return "";
 }
@@ -99,13 +106,18 @@ ReceivedRequest ToRequest(const QJsonObject& object) {
 QStringList TlsArguments(FakeRegister::Tls tls) {
     const QString dir = FakeRegister::CertificateDir() + u'/';
     switch (tls) {
-    case FakeRegister::Tls::None: return {};
-    case FakeRegister::Tls::ValidForLocalhost: return {dir + u"localhost.pem"_s, dir + u"localhost.key"_s};
-    case FakeRegister::Tls::SelfSigned: return {dir + u"selfsigned.pem"_s, dir + u"selfsigned.key"_s};
-    case FakeRegister::Tls::Expired: return {dir + u"expired.pem"_s, dir + u"expired.key"_s};
-    case FakeRegister::Tls::WrongHost: return {dir + u"otherhost.pem"_s, dir + u"otherhost.key"_s};
-    case FakeRegister::Tls::OnlyTls10_11:
-        return {dir + u"localhost.pem"_s, dir + u"localhost.key"_s, u"--old-tls"_s};
+        case FakeRegister::Tls::None:
+            return {};
+        case FakeRegister::Tls::ValidForLocalhost:
+            return {dir + u"localhost.pem"_s, dir + u"localhost.key"_s};
+        case FakeRegister::Tls::SelfSigned:
+            return {dir + u"selfsigned.pem"_s, dir + u"selfsigned.key"_s};
+        case FakeRegister::Tls::Expired:
+            return {dir + u"expired.pem"_s, dir + u"expired.key"_s};
+        case FakeRegister::Tls::WrongHost:
+            return {dir + u"otherhost.pem"_s, dir + u"otherhost.key"_s};
+        case FakeRegister::Tls::OnlyTls10_11:
+            return {dir + u"localhost.pem"_s, dir + u"localhost.key"_s, u"--old-tls"_s};
     }
     return {};
 }
@@ -189,7 +201,8 @@ void FakeRegister::Route(const QByteArray& path, const FakeReply& reply) {
 void FakeRegister::SetDefault(const FakeReply& reply) { Command(CommandLine("default", ToJson(reply))); }
 
 QList<ReceivedRequest> FakeRegister::Requests() const {
-    const QJsonArray list = QJsonDocument::fromJson(Command(CommandLine("requests"))).object().value(u"requests"_s).toArray();
+    const QJsonArray list =
+        QJsonDocument::fromJson(Command(CommandLine("requests"))).object().value(u"requests"_s).toArray();
     QList<ReceivedRequest> requests;
     for (const QJsonValue& entry : list) requests.append(ToRequest(entry.toObject()));
     return requests;

@@ -25,15 +25,15 @@ struct FakeReply {
     QByteArray reason = "OK";
     QByteArray version = "HTTP/1.1";
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;                     // before content coding
+    QByteArray body;  // before content coding
     Coding coding = Coding::None;
     bool chunked = false;
     int chunkSize = 100;
-    double stallBeforeHeaders = 0;       // seconds of silence before the status line
-    double stallAfterHeaders = 0;        // seconds of silence between the headers and the body
-    bool closeMidHeaders = false;        // half the header block, then the connection is closed
-    bool closeWithoutReply = false;      // the connection is closed without a byte of reply
-    QByteArray transferEncoding;         // e.g. "foo": sent as Transfer-Encoding, body as is
+    double stallBeforeHeaders = 0;   // seconds of silence before the status line
+    double stallAfterHeaders = 0;    // seconds of silence between the headers and the body
+    bool closeMidHeaders = false;    // half the header block, then the connection is closed
+    bool closeWithoutReply = false;  // the connection is closed without a byte of reply
+    QByteArray transferEncoding;     // e.g. "foo": sent as Transfer-Encoding, body as is
     bool keepAlive = true;
     QList<QPair<QByteArray, QByteArray>> trailers;  // fields after the last chunk of a chunked body
     Damage damage = Damage::None;
@@ -41,8 +41,8 @@ struct FakeReply {
     // sent; then no Content-Length is sent: the body is chunked or ends when the server closes.
     QByteArray pattern;
     qint64 repeat = -1;
-    double drip = 0;                     // seconds between the bytes of the header block
-    QByteArray raw;                      // sent instead of the whole reply, then the connection is closed
+    double drip = 0;  // seconds between the bytes of the header block
+    QByteArray raw;   // sent instead of the whole reply, then the connection is closed
 
     static FakeReply Json(int status, const QByteArray& json);
     static FakeReply Redirect(int status, const QByteArray& location);
@@ -75,10 +75,10 @@ public:
     // The folder of the test certificates, made once per process.
     static QString CertificateDir();
 
-    void Push(const FakeReply& reply);                   // served in order
-    void PushJson(int status, const QByteArray& json);   // Content-Type: application/json; charset=UTF-8
+    void Push(const FakeReply& reply);                           // served in order
+    void PushJson(int status, const QByteArray& json);           // Content-Type: application/json; charset=UTF-8
     void Route(const QByteArray& path, const FakeReply& reply);  // for every request of that path, queue empty
-    void SetDefault(const FakeReply& reply);             // when the queue is empty and no route matches (a 404 JSON)
+    void SetDefault(const FakeReply& reply);  // when the queue is empty and no route matches (a 404 JSON)
     QList<ReceivedRequest> Requests() const;
 
 private:

@@ -1,9 +1,9 @@
 // Entry point of every test executable: a QApplication on the offscreen platform (unless the caller
 // chose another). Window tests also get the program's application object, whose error box is
 // replaced by a recorder (TestErrorBoxes.h).
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #ifdef ZV_TEST_WITH_UI
 #include "TestErrorBoxes.h"

@@ -28,8 +28,8 @@ TEST(ErrorBoxText, AppendsAPointOnlyAfterCharactersAboveIt) {
         const char16_t* message;
         const char16_t* shown;
     } cases[] = {
-        {u"abc", u"abc."},   {u"abc.", u"abc."},  {u"abc!", u"abc!"},   // '!' 0x21 is below '.'
-        {u"", u""},          {u"123", u"123."},   {u"abc)", u"abc)"},
+        {u"abc", u"abc."},   {u"abc.", u"abc."},         {u"abc!", u"abc!"},  // '!' 0x21 is below '.'
+        {u"", u""},          {u"123", u"123."},          {u"abc)", u"abc)"},
         {u"abc/", u"abc/."},  // '/' 0x2F is above '.'
         {u"Błąd", u"Błąd."}, {u"line\r\n", u"line\r\n"}, {u"a ", u"a "},
     };
@@ -43,9 +43,12 @@ TEST(DefaultTitle, NameUpToFirstPointWithTheRestLowerCase) {
         const char16_t* file;
         const char16_t* title;
     } cases[] = {
-        {u"hvZentrovaks", u"hvzentrovaks"}, {u"hvZentrovaks.exe", u"hvzentrovaks"},
-        {u"Prog.Name.exe", u"Prog"},        {u"ŻÓŁW", u"Żółw"},
-        {u"", u""},                         {u".hidden", u""},
+        {u"hvZentrovaks", u"hvzentrovaks"},
+        {u"hvZentrovaks.exe", u"hvzentrovaks"},
+        {u"Prog.Name.exe", u"Prog"},
+        {u"ŻÓŁW", u"Żółw"},
+        {u"", u""},
+        {u".hidden", u""},
     };
     for (const auto& c : cases) EXPECT_EQ(DefaultTitle(QString::fromUtf16(c.file)), QString::fromUtf16(c.title));
     EXPECT_EQ(Application->Title(), QStringLiteral("ui_tests"));

@@ -156,8 +156,8 @@ TEST(DateTimePicker, KeepsItsTimeOfDayAndRefusesDatesItCannotShow) {
     picker.SetDate(QDateTime(QDate(9999, 12, 31), QTime(0, 0)));
     EXPECT_EQ(picker.Date().date(), QDate(9999, 12, 31));
 
-    for (const QDateTime& refused : {QDateTime(), QDateTime(QDate(1600, 12, 31), QTime(0, 0)),
-                                     QDateTime(QDate(10000, 1, 1), QTime(0, 0))}) {
+    for (const QDateTime& refused :
+         {QDateTime(), QDateTime(QDate(1600, 12, 31), QTime(0, 0)), QDateTime(QDate(10000, 1, 1), QTime(0, 0))}) {
         try {
             picker.SetDate(refused);
             ADD_FAILURE() << "accepted " << refused.toString().toStdString();

@@ -155,9 +155,8 @@ TEST_F(LimitedEditTest, ContextMenuPasteIsCutToFit) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> actions = menu->actions();
-    const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
-        return action->text().startsWith(QLineEdit::tr("&Paste"));
-    });
+    const auto paste = std::find_if(actions.begin(), actions.end(),
+                                    [](QAction* action) { return action->text().startsWith(QLineEdit::tr("&Paste")); });
     ASSERT_NE(paste, actions.end());
     (*paste)->trigger();
     menu->close();

@@ -4,10 +4,10 @@
 #include "ui/TPageControl.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using namespace zv::ui;
@@ -215,8 +215,12 @@ TEST(MemoLines, AnEntryInPiecesReadsAsTheWholeEntry) {
     inPieces.resize(2000, 200);
     const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
     const QString texts[] = {
-        QStringLiteral("ab\r\ncd\r\n"), QStringLiteral("a\rb\nc\r\r\n\n"), QStringLiteral("x\r"),
-        QStringLiteral("\r\n"), ls + QStringLiteral("a\r\n") + ps + QStringLiteral("b") + ls, QString(),
+        QStringLiteral("ab\r\ncd\r\n"),
+        QStringLiteral("a\rb\nc\r\r\n\n"),
+        QStringLiteral("x\r"),
+        QStringLiteral("\r\n"),
+        ls + QStringLiteral("a\r\n") + ps + QStringLiteral("b") + ls,
+        QString(),
         NumberedLines(150).join(QStringLiteral("\r\n")),
     };
     for (const QString& text : texts) {
@@ -331,10 +335,8 @@ TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QStringList lines = {
-        QStringLiteral("61109010140000071219812874"),
-        QStringLiteral("  \"name\": \"ŻÓŁW USŁUGI KSIĘGOWE\","),
-        QStringLiteral("WAVE AVE TYPO LTD. Wąwóz"),
-        QStringLiteral("\"registrationLegalDate\": \"2001-01-01\","),
+        QStringLiteral("61109010140000071219812874"),     QStringLiteral("  \"name\": \"ŻÓŁW USŁUGI KSIĘGOWE\","),
+        QStringLiteral("WAVE AVE TYPO LTD. Wąwóz"),       QStringLiteral("\"registrationLegalDate\": \"2001-01-01\","),
         QStringLiteral("ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK"),
     };
     memo->Lines().Add(lines.join(QStringLiteral("\r\n")));

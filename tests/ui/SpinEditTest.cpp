@@ -21,20 +21,52 @@ TEST(ParseSpinText, ReadsWhatTheOriginalReaderReads) {
         const char16_t* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {u"0", 0},           {u"123", 123},       {u"  42", 42},       {u"+7", 7},
-        {u"-7", -7},         {u"0001", 1},        {u"$10", 16},        {u"x1F", 31},
-        {u"X1f", 31},        {u"0x10", 16},       {u"0X10", 16},       {u"$aBc", 0xABC},
-        {u"-$10", -16},      {u"+0x10", 16},      {u" -x10", -16},     {u"2147483647", kMax},
-        {u"-2147483648", kMin}, {u"$7FFFFFFF", kMax}, {u"-$80000000", kMin},
+        {u"0", 0},
+        {u"123", 123},
+        {u"  42", 42},
+        {u"+7", 7},
+        {u"-7", -7},
+        {u"0001", 1},
+        {u"$10", 16},
+        {u"x1F", 31},
+        {u"X1f", 31},
+        {u"0x10", 16},
+        {u"0X10", 16},
+        {u"$aBc", 0xABC},
+        {u"-$10", -16},
+        {u"+0x10", 16},
+        {u" -x10", -16},
+        {u"2147483647", kMax},
+        {u"-2147483648", kMin},
+        {u"$7FFFFFFF", kMax},
+        {u"-$80000000", kMin},
         {u"00000000000000000000042", 42},
         // nothing readable
-        {u"", {}},           {u" ", {}},          {u"+", {}},          {u"-", {}},
-        {u"$", {}},          {u"0x", {}},         {u"1 ", {}},         {u"1.5", {}},
-        {u"1,5", {}},        {u"- 1", {}},        {u"+-1", {}},        {u"--1", {}},
-        {u"$-1", {}},        {u"1e3", {}},        {u"7x", {}},         {u"\t1", {}},
-        {u"１", {}},         {u"٣", {}},          {u"0xg", {}},        {u"$$1", {}},
+        {u"", {}},
+        {u" ", {}},
+        {u"+", {}},
+        {u"-", {}},
+        {u"$", {}},
+        {u"0x", {}},
+        {u"1 ", {}},
+        {u"1.5", {}},
+        {u"1,5", {}},
+        {u"- 1", {}},
+        {u"+-1", {}},
+        {u"--1", {}},
+        {u"$-1", {}},
+        {u"1e3", {}},
+        {u"7x", {}},
+        {u"\t1", {}},
+        {u"１", {}},
+        {u"٣", {}},
+        {u"0xg", {}},
+        {u"$$1", {}},
         // outside the signed 32-bit range
-        {u"2147483648", {}}, {u"-2147483649", {}}, {u"$80000000", {}}, {u"$FFFFFFFF", {}},
+        {u"2147483648", {}},
+        {u"-2147483649", {}},
+        {u"$80000000", {}},
+        {u"$FFFFFFFF", {}},
         {u"99999999999999999999", {}},
     };
     for (const auto& c : cases) {
@@ -156,7 +188,7 @@ TEST_F(SpinEditTest, TypingAcceptsOnlyNumberCharacters) {
     EXPECT_EQ(count->Text(), QStringLiteral("12") + decimalPoint + QStringLiteral("+-3"));
     EXPECT_EQ(countChanges.count, 6);
 
-    QTest::keyClick(count->Editor(), Qt::Key_Return);  // Enter is refused
+    QTest::keyClick(count->Editor(), Qt::Key_Return);     // Enter is refused
     QTest::keyClick(count->Editor(), Qt::Key_Backspace);  // other control keys work
     EXPECT_EQ(count->Text(), QStringLiteral("12") + decimalPoint + QStringLiteral("+-"));
     QTest::keyClick(count->Editor(), Qt::Key_A, Qt::ControlModifier);  // shortcuts still work
