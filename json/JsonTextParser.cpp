@@ -270,6 +270,8 @@ bool LoneLeadingSurrogateBefore(std::string_view utf8, std::size_t offset) {
 }  // namespace
 
 std::unique_ptr<TElJsonObject> JsonTextParser::Parse(const QString& text) const {
+    if (text.size() > max_text)
+        throw EElJsonLimitError(QStringLiteral("JSON text too long: more than %1 characters").arg(max_text));
     CheckStart(text);
     CheckSurrogates(text);
     const QByteArray utf8 = text.toUtf8();

@@ -22,9 +22,12 @@ public:
     // cannot exhaust memory: 40 to 60 bytes each besides their text, some 200 MB at most. The
     // register's largest reply, 30 subjects, holds about 8 000.
     static constexpr std::size_t max_values = 4'000'000;
+    // A longer text is refused, so every value's length fits the tree's 32-bit counts; the
+    // transport's body limit keeps real texts far below it.
+    static constexpr qsizetype max_text = 0xFFFF'FFFF;
 
     // The returned object owns the whole tree. Throws EElJsonError with the reason and, for
-    // malformed text, its position; EElJsonLimitError for too many values.
+    // malformed text, its position; EElJsonLimitError for too many values or too long a text.
     std::unique_ptr<TElJsonObject> Parse(const QString& text) const;
 };
 

@@ -6,9 +6,10 @@ namespace zv::json {
 
 bool TElJsonValue::AsBoolean() const {
     // Letter case counts: "TRUE" is no boolean for the register.
-    if (text_ == u"true") return true;
-    if (text_ == u"false") return false;
-    throw EElJsonError(QStringLiteral("Value \"%1\" is not a boolean").arg(text_));
+    const QStringView text = ValueView();
+    if (text == u"true") return true;
+    if (text == u"false") return false;
+    throw EElJsonError(QStringLiteral("Value \"%1\" is not a boolean").arg(text));
 }
 
 }  // namespace zv::json
