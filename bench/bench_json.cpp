@@ -4,6 +4,7 @@
 // the register's, plus two hostile ones (a million tiny values; nesting near the limit). Prints
 // the medians, the ratios and the peak memory of each; nothing asserts on time.
 #include "bench/BenchMeasure.h"
+#include "bench/RegisterShapedReplies.h"
 #include "json/EElJsonError.h"
 #include "json/JsonTextParser.h"
 #include "json/TElJsonObject.h"
@@ -26,63 +27,19 @@
 #include <string>
 #include <vector>
 
+using zv::bench::AppendPretty;
+using zv::bench::ListReply;
 using zv::bench::Median;
 using zv::bench::MillisecondsOf;
 using zv::bench::ProcStatusKb;
+using zv::bench::RealNipReply;
 using zv::bench::ResetPeak;
+using zv::bench::SearchReplyOfLargeSubjects;
+using zv::bench::SizeText;
 
 namespace {
 
-// ---- Replies ----
-
-QByteArray Digits(quint64 seed, int count) {
-    QByteArray digits;
-    for (int i = 0; i < count; ++i) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        digits += static_cast<char>('0' + static_cast<int>((seed >> 33) % 10));
-    }
-    return digits;
-}
-
-// A subject as the register sends it: compact, Polish names, nulls, its account numbers.
-QByteArray Subject(int index, int accounts) {
-    static const QByteArray names[] = {
-        R"(PRZEDSIĘBIORSTWO HANDLOWO-USŁUGOWE \"ŻURAW\" SPÓŁKA Z OGRANICZONĄ ODPOWIEDZIALNOŚCIĄ)",
-        "JANINA ŻÓŁW - ŻÓŁW USŁUGI KSIĘGOWE", "ZAKŁAD PRODUKCJI ŚRUB I ŁOŻYSK SPÓŁKA AKCYJNA", "PIOTR NOWAK"};
-    const auto seed = static_cast<quint64>(index) + 1;
-    const int kind = index % 4;
-    QByteArray numbers;
-    for (int i = 0; i < accounts; ++i)
-        numbers += (i ? ",\"" : "\"") + Digits(seed * 31 + static_cast<quint64>(i), 26) + '"';
-    return R"({"name":")" + names[kind] + R"(","nip":")" + Digits(seed, 10) + R"(","statusVat":"Czynny","regon":")" +
-           Digits(seed * 7, 9) + R"(","pesel":null,"krs":")" + Digits(seed * 13, 10) +
-           R"(","residenceAddress":null,"workingAddress":"UL. MARSZAŁKOWSKA 12, 00-001 WARSZAWA",)"
-           R"("representatives":[{"companyName":null,"firstName":"JAN","lastName":"KOWALSKI","nip":null,"pesel":null}],)"
-           R"("authorizedClerks":[],"partners":[],"registrationLegalDate":"2001-01-01","registrationDenialBasis":null,)"
-           R"("registrationDenialDate":null,"restorationBasis":null,"restorationDate":null,"removalBasis":null,)"
-           R"("removalDate":null,"accountNumbers":[)" +
-           numbers + R"(],"hasVirtualAccounts":false})";
-}
-
-const QByteArray kTail = R"("requestDateTime":"15-03-2024 10:11:12","requestId":"Xa1b2-8c9d0e1"}})";
-
-QByteArray OneSubject() { return R"({"result":{"subject":)" + Subject(0, 236) + ',' + kTail; }
-
-// A list search: 30 entries, one subject each.
-QByteArray ThirtySubjects() {
-    QByteArray body = R"({"result":{"entries":[)";
-    for (int i = 0; i < 30; ++i)
-        body += (i ? ",{" : "{") + QByteArray(R"("identifier":")") + Digits(static_cast<quint64>(i), 10) +
-                R"(","subjects":[)" + Subject(i, 236) + "]}";
-    return body + "]," + kTail;
-}
-
-// A search reply of about size bytes: subjects with 1 to 236 accounts.
-QByteArray ManySubjects(qsizetype size) {
-    QByteArray body = R"({"result":{"subjects":[)";
-    for (int i = 0; body.size() < size; ++i) body += (i ? "," : "") + Subject(i, 1 + i * 53 % 236);
-    return body + "]," + kTail;
-}
+// ---- Replies only this benchmark needs ----
 
 // count values in all: an object, its array and count - 2 numbers.
 QByteArray ValuesInAll(qsizetype count) { return R"({"a":[)" + QByteArray("0,").repeated(count - 3) + "0]}"; }
@@ -99,69 +56,6 @@ QByteArray Nested(int depth, qsizetype size) {
     QByteArray body = R"({"a":)" + QByteArray(depth - 1, '[') + '0';
     while (body.size() < size) body += ",0";
     return body + QByteArray(depth - 1, ']') + '}';
-}
-
-// ---- The bare baseline: Boost.JSON's own value and a pretty print of it in our layout ----
-
-void BareNewLine(std::string& out, int level) {
-    out += "\r\n";
-    out.append(static_cast<std::size_t>(level) * 2, ' ');
-}
-
-void BareString(std::string& out, boost::json::string_view text) {
-    out += '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-void BarePretty(std::string& out, const boost::json::value& value, int level) {
-    if (const auto* object = value.if_object()) {
-        out += '{';
-        bool first = true;
-        for (const auto& member : *object) {
-            if (!first) out += ',';
-            first = false;
-            BareNewLine(out, level + 1);
-            BareString(out, member.key());
-            out += ": ";
-            BarePretty(out, member.value(), level + 1);
-        }
-        if (!object->empty()) BareNewLine(out, level);
-        out += '}';
-    } else if (const auto* array = value.if_array()) {
-        out += '[';
-        bool first = true;
-        for (const auto& element : *array) {
-            if (!first) out += ',';
-            first = false;
-            BareNewLine(out, level + 1);
-            BarePretty(out, element, level + 1);
-        }
-        if (!array->empty()) BareNewLine(out, level);
-        out += ']';
-    } else if (const auto* string = value.if_string()) {
-        BareString(out, *string);
-    } else if (const auto* integer = value.if_int64()) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, *integer).ptr);
-    } else if (value.is_bool()) {
-        out += value.get_bool() ? "true" : "false";
-    } else if (value.is_null()) {
-        out += "null";
-    } else {
-        out += boost::json::serialize(value);
-    }
 }
 
 // ---- Timing and memory ----
@@ -230,19 +124,13 @@ Figures Measure(const Case& c) {
         boost::json::value value;
         bareParse.push_back(MillisecondsOf([&] { value = boost::json::parse(bytes); }));
         std::string pretty;
-        barePretty.push_back(MillisecondsOf([&] { BarePretty(pretty, value, 0); }));
+        barePretty.push_back(MillisecondsOf([&] { AppendPretty(value, 0, pretty); }));
     }
     figures.parse = Median(parse);
     figures.write = Median(write);
     figures.bareParse = Median(bareParse);
     figures.barePretty = Median(barePretty);
     return figures;
-}
-
-QString SizeText(qsizetype bytes) {
-    if (bytes >= 1024 * 1024)
-        return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
-    return QString::number(static_cast<double>(bytes) / 1024.0, 'f', 1) + QStringLiteral(" KB");
 }
 
 // The trace's bound on a pretty-printed reply: 8 times its text and 64 Ki characters.
@@ -285,8 +173,10 @@ int HostileChild(int caseIndex) {
 
 std::vector<Case> Cases() {
     return {
-        {"1 subject, 236 accounts", OneSubject(), 400},      {"30-subject list", ThirtySubjects(), 40},
-        {"1 MB of subjects", ManySubjects(1024 * 1024), 15}, {"10 MB of subjects", ManySubjects(10 * 1024 * 1024), 5},
+        {"1 subject, 236 accounts", RealNipReply(), 400},
+        {"30-subject list", ListReply(), 40},
+        {"1 MB of subjects", SearchReplyOfLargeSubjects(1024 * 1024), 15},
+        {"10 MB of subjects", SearchReplyOfLargeSubjects(10 * 1024 * 1024), 5},
         {"1M values in an array", MillionValues(), 5},
     };
 }
@@ -307,7 +197,7 @@ int PeakChild(int caseIndex, const std::string& which) {
         grown = PeakGrowthMegabytes([&] {
             const boost::json::value value = boost::json::parse(bytes);
             std::string pretty;
-            BarePretty(pretty, value, 0);
+            AppendPretty(value, 0, pretty);
         });
     }
     std::printf("%.2f\n", grown);
