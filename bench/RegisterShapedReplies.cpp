@@ -98,7 +98,6 @@ QByteArray SearchReplyOfLargeSubjects(qsizetype size) {
     return body + ']' + kTail;
 }
 
-
 void AppendPretty(const boost::json::value& value, int depth, std::string& out) {
     const auto newLine = [&out](int level) {
         out += "\r\n";
