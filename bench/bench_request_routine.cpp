@@ -204,6 +204,45 @@ ShapeTimes TimeShape(FakeRegister& server, const QString& address, const Shape& 
     return times;
 }
 
+// ---- On screen: the window shown, each click timed to the end of its painting ----
+
+struct OnScreenTimes {
+    Baseline baseline;
+    std::vector<double> resultInFront, traceInFront, traceToFront;
+};
+
+// Clicks in a shown window with the result tab in front (the trace then waits off screen), then the
+// trace brought to front (what waited is written and painted), then clicks with the trace in front.
+OnScreenTimes TimeOnScreen(FakeRegister& server, const QString& address, const Shape& shape, int windows) {
+    server.SetDefault(FakeReply::Json(200, shape.reply));
+    OnScreenTimes times;
+    BareGet bare(address);
+    bare.Get();
+    const auto painted = [](const std::function<void()>& work) {
+        return MillisecondsOf([&] {
+            work();
+            QCoreApplication::processEvents();
+        });
+    };
+    for (int w = 0; w < windows; ++w) {
+        SearchWindow window(server.BaseUrl());
+        TForm_Zentrovaks& form = window.Form();
+        form.PageControl->setCurrentWidget(form.TabSheetWynik);
+        form.show();
+        QCoreApplication::processEvents();
+        window.Search(shape.list);  // its connection, outside the timing
+        for (int i = 1; i < shape.clicksPerWindow; ++i) {
+            times.resultInFront.push_back(painted([&] { window.Search(shape.list); }));
+            RunBaselines(bare, times.baseline);
+        }
+        times.traceToFront.push_back(painted([&] { form.PageControl->setCurrentWidget(form.TabSheetTrace); }));
+        for (int i = 1; i < shape.clicksPerWindow; ++i) {
+            times.traceInFront.push_back(painted([&] { window.Search(shape.list); }));
+        }
+    }
+    return times;
+}
+
 // ---- Where the time goes: the routine's steps one at a time, on the same reply ----
 
 struct Step {
@@ -499,6 +538,22 @@ int Report(FakeRegister& server) {
                         shape.reply.size() > 2 * kLarge ? 2.5 : 2.0});
     }
 
+    std::printf(
+        "\nOn screen: the window shown, each click timed to the end of its painting (median ms); the trace\n"
+        "brought to front after %d clicks with the result tab in front\n\n"
+        "| reply | GPW | click, result tab in front | / GPW | trace brought to front | click, trace in front | / GPW |\n"
+        "|---|---:|---:|---:|---:|---:|---:|\n",
+        shapes[0].clicksPerWindow - 1);
+    for (const Shape& shape : shapes) {
+        if (shape.reply.size() > kLarge) continue;
+        const OnScreenTimes times = TimeOnScreen(server, address, shape, shape.reply.size() > kLarge / 2 ? 2 : 3);
+        const double gpw = Median(times.baseline.gpw), result = Median(times.resultInFront);
+        const double trace = Median(times.traceInFront);
+        std::printf("| %s | %.3f | %.3f | %.2f | %.3f | %.3f | %.2f |\n", shape.name, gpw, result, result / gpw,
+                    Median(times.traceToFront), trace, trace / gpw);
+        std::fflush(stdout);
+    }
+
     std::printf("\nWhere a click's time goes (median ms of each step alone, in a fresh window):\n\n| step |");
     for (const Shape& shape : shapes) std::printf(" %s |", shape.name);
     std::printf("\n|---|---:|---:|---:|---:|\n");
@@ -664,6 +719,11 @@ int main(int argc, char** argv) {
         qputenv("ZV_BENCH_CHILD", "1");
     }
     QApplication app(argc, argv);
+    // The offscreen platform notes on each shown window that it ignores size hints.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!message.contains(QStringLiteral("propagateSizeHints"))) std::fprintf(stderr, "%s\n", qPrintable(message));
+        if (type == QtFatalMsg) std::abort();
+    });
     zv::ui::TApplication application;
     application.OnException = [](const QString& text, const QString&) {
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));

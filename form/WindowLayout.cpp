@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -54,6 +55,7 @@ QFont DesignFont() {
     const QString tahoma = QStringLiteral("Tahoma");
     QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -66,6 +68,8 @@ constexpr int kPageControlHeight = 214;
 }  // namespace
 
 void TForm_Zentrovaks::CreateControls() {
+    // Set before the controls exist, so each is made and measured in it once.
+    setFont(DesignFont());
     ElHTTPSClient = std::make_unique<net::TElHTTPSClient>();
     ElHTTPSClient->SocketTimeout = 60000;
 
@@ -136,13 +140,18 @@ void TForm_Zentrovaks::CreateControls() {
     w_vKonta->SetAllowGrayed(true);
     w_vKonta->SetState(ui::TCheckBoxState::cbGrayed);
     Label_www_fm->setCursor(Qt::PointingHandCursor);
-    Label_www_fm->setStyleSheet(QStringLiteral("color: #0645ad; text-decoration: underline;"));
+    // A link's look through palette and font: a style sheet would bring Qt's style sheet engine
+    // into the start of the program for one label.
+    QPalette linkColours = Label_www_fm->palette();
+    linkColours.setColor(QPalette::WindowText, QColor(0x06, 0x45, 0xad));
+    Label_www_fm->setPalette(linkColours);
+    QFont underlined = Label_www_fm->font();
+    underlined.setUnderline(true);
+    Label_www_fm->setFont(underlined);
     Label_www_fm->setToolTip(QStringLiteral("Otwórz wyszukiwarkę wykazu w przeglądarce"));
 }
 
 void TForm_Zentrovaks::ArrangeControls() {
-    setFont(DesignFont());
-
     // The input area: rows from the top, the account field about twice as wide as the other two.
     auto* input = new QGridLayout;
     input->setHorizontalSpacing(8);

@@ -353,13 +353,16 @@ CURLcode TElHTTPSClient::Session::OnSslContext(CURL*, void* sslCtx, void* self) 
     return CURLE_OK;
 }
 
-TElHTTPSClient::TElHTTPSClient() : session_(std::make_unique<Session>(*this)) {}
+TElHTTPSClient::TElHTTPSClient() = default;
 
 TElHTTPSClient::~TElHTTPSClient() = default;
 
 int TElHTTPSClient::Get(const QString& url) {
     responseHeaders_.clear();
     RequestAddress address = ResolveAddress(url);
+    // Made for the first request: setting up libcurl and its TLS library need not delay the
+    // window that owns the client.
+    if (!session_) session_ = std::make_unique<Session>(*this);
     for (int redirects = 0;; ++redirects) {
         session_->Transfer(address, redirects < MaxRedirections);
         const QString next = session_->FollowsRedirect() ? session_->RedirectUrl() : QString();

@@ -189,17 +189,20 @@ private:
 }  // namespace
 
 int TMemoLines::Count() const {
+    memo_.CatchUp();
     memo_.UpdateRowGeometry();
     return memo_.LineCount();
 }
 
 QString TMemoLines::operator[](int index) const {
+    memo_.CatchUp();
     memo_.UpdateRowGeometry();
     if (index < 0 || index >= memo_.LineCount()) return {};
     return memo_.RowAsLaidOut(index);
 }
 
 QStringList TMemoLines::Slice(int first, int count) const {
+    memo_.CatchUp();
     memo_.UpdateRowGeometry();
     count = std::min(count, memo_.LineCount() - first);
     if (first < 0) return {};
@@ -208,21 +211,19 @@ QStringList TMemoLines::Slice(int first, int count) const {
 }
 
 void TMemoLines::Add(const QString& text) {
-    memo_.Write([&text](const Piece& piece) { piece(text); }, true);
-    memo_.CaretToEnd();  // the caret follows the added line, as in the original control
+    memo_.AddLines([&text](const Piece& piece) { piece(text); });
 }
 
-void TMemoLines::Add(const std::function<void(const Piece& piece)>& write) {
-    memo_.Write(write, true);
-    memo_.CaretToEnd();
-}
+void TMemoLines::Add(const std::function<void(const Piece& piece)>& write) { memo_.AddLines(write); }
 
 void TMemoLines::Clear() {
+    memo_.heldBack_.clear();
     memo_.clear();
     memo_.hasStandIns_ = false;
 }
 
 QString TMemoLines::Text() const {
+    memo_.CatchUp();
     const QTextDocument& document = *memo_.document();
     QString text;
     text.reserve(document.characterCount() + document.lineCount());
@@ -260,7 +261,36 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     });
 }
 
-void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak) {
+void TMemo::AddLines(const std::function<void(const TMemoLines::Piece& piece)>& write) {
+    if (isVisible()) {
+        Write(write, true);
+        CaretToEnd();  // the caret follows the added line, as in the original control
+        return;
+    }
+    HeldBack& text = heldBack_.emplace_back();
+    // A failing writer leaves what it handed over, as a written text would.
+    write([&text](QStringView piece) { text.pieces.emplace_back(piece.toString()); });
+    text.ended = true;
+}
+
+void TMemo::CatchUp() const {
+    if (heldBack_.empty()) return;
+    auto* self = const_cast<TMemo*>(this);
+    // Taken first: a write that fails leaves the rest out rather than writing them twice.
+    const std::vector<HeldBack> texts = std::move(heldBack_);
+    heldBack_.clear();
+    for (const HeldBack& text : texts) {
+        self->Write(
+            [&text](const TMemoLines::Piece& piece) {
+                for (const QString& each : text.pieces) piece(each);
+            },
+            true, text.ended);
+    }
+    self->CaretToEnd();
+}
+
+void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak, bool ended) {
+    CatchUp();
     QTextDocument& document = *this->document();
     const QScopedValueRollback writing(writing_, true);
     // Text written by the program is not the user's to undo, and the undo record would keep it twice.
@@ -285,7 +315,7 @@ void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& wri
     const auto standIns = qScopeGuard([&] { hasStandIns_ = hasStandIns_ || writer.WroteStandIns(); });
     LineSplitter lines(writer);
     write([&lines](QStringView piece) { lines.Feed(piece); });
-    lines.End(finalBreak);
+    if (ended) lines.End(finalBreak);
 }
 
 QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) const {
@@ -336,10 +366,11 @@ void TMemo::CaretToEnd() {
 }
 
 void TMemo::showEvent(QShowEvent* event) {
+    const bool caretMoved = showCaretWhenShown_ || !heldBack_.empty();
+    CatchUp();
     QPlainTextEdit::showEvent(event);
-    if (!showCaretWhenShown_) return;
     showCaretWhenShown_ = false;
-    ensureCursorVisible();
+    if (caretMoved) ensureCursorVisible();
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -377,11 +408,13 @@ qreal TMemo::WrapWidth() const {
 }
 
 int TMemo::RowCount() const {
+    CatchUp();
     UpdateRowGeometry();
     return rows_.Count(*document());
 }
 
 QString TMemo::Row(int index) const {
+    CatchUp();
     UpdateRowGeometry();
     return RowAsLaidOut(index);
 }

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <vector>
 
 namespace zv::ui {
 
@@ -49,6 +50,10 @@ private:
 // separators (U+2028): a document paragraph per line makes a long text slow to add and costly to
 // keep. A line or paragraph separator of the text itself is therefore kept as a stand-in character
 // marked by its format, shown in its place and read back as the separator.
+//
+// Lines added while the memo is not on screen (a window not shown, a tab not in front) wait as
+// plain text and go into the document when the memo is shown or its lines are read: a trace that
+// nobody looks at costs no document work on each search.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -75,8 +80,13 @@ private:
     friend class TMemoLines;
 
     // Writes the text that write hands its argument piece by piece at the end as lines (see
-    // TMemoLines::Add); finalBreak: a line break after it too.
-    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak);
+    // TMemoLines::Add); finalBreak: a line break after it too; ended: false when the writer failed
+    // before its end, whose unfinished last line is then left out.
+    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak, bool ended = true);
+    // Adds as TMemoLines::Add does, at once on screen, else held back until CatchUp.
+    void AddLines(const std::function<void(const TMemoLines::Piece& piece)>& write);
+    // Puts the lines held back into the document; every read of the document comes after it.
+    void CatchUp() const;
     // A paragraph's text as read: stand-ins as the characters they stand for, and each separator
     // between its lines as lineBreak.
     QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;
@@ -91,7 +101,14 @@ private:
     QString RowAsLaidOut(int index) const;
     QStringList RowsAsLaidOut(int first, int count) const;
 
+    // An added text held back: its pieces as the writer handed them.
+    struct HeldBack {
+        std::vector<QString> pieces;
+        bool ended = false;
+    };
+
     TMemoLines lines_{*this};
+    mutable std::vector<HeldBack> heldBack_;
     mutable WrappedRows rows_;
     bool writing_ = false;      // the memo itself is changing the document
     bool hasStandIns_ = false;  // a stand-in was written since the memo was last emptied

@@ -150,6 +150,62 @@ TEST(MemoLines, RowsOnAPageNotInFrontMatchThoseOnScreen) {
     EXPECT_EQ(shownBehind, RowsOnScreen(*memo));
 }
 
+// Lines added while the memo is off screen are held back until shown or read: whatever was added,
+// cleared or cut short by a failing writer, the lines then are those of a memo that was on screen.
+TEST(MemoLines, LinesAddedOffScreenReadAndShowAsThoseAddedOnScreen) {
+    struct Failed {};
+    const auto script = [](TMemo& memo) {
+        memo.Lines().Add(QStringLiteral("dropped by the clear"));
+        memo.Lines().Clear();
+        memo.Lines().Add(QStringLiteral("first"));
+        memo.Lines().Add([](const TMemoLines::Piece& piece) {
+            piece(u"a\r");
+            piece(u"\nb\r");
+        });
+        try {
+            memo.Lines().Add([](const TMemoLines::Piece& piece) {
+                piece(u"kept\nunfinished");
+                throw Failed{};
+            });
+        } catch (const Failed&) {
+        }
+        memo.Lines().Add(QStringLiteral("after") + QChar(QChar::LineSeparator) + QStringLiteral("separator"));
+        memo.Lines().Add(kLongLine);
+        memo.Lines().Add(NumberedLines(150).join(u'\n'));
+    };
+    TForm form;
+    auto* layout = new QHBoxLayout(&form);
+    auto* onScreen = new TMemo(&form);
+    auto* pages = new TPageControl(&form);
+    layout->addWidget(onScreen);
+    layout->addWidget(pages);
+    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
+    auto* back = new TTabSheet(pages, QStringLiteral("Trace"));
+    auto* pageLayout = new QVBoxLayout(back);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* offScreen = new TMemo(back);
+    pageLayout->addWidget(offScreen);
+    pages->setCurrentWidget(front);
+    form.resize(520, 240);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(onScreen->width(), offScreen->width());
+
+    script(*onScreen);
+    script(*offScreen);
+    EXPECT_EQ(offScreen->Lines().Text(), onScreen->Lines().Text());
+    EXPECT_EQ(AllLines(*offScreen), AllLines(*onScreen));
+    EXPECT_EQ(offScreen->Lines()[0], QStringLiteral("first"));
+
+    script(*offScreen);  // again, now without a read before the tab comes to front
+    script(*onScreen);
+    pages->setCurrentWidget(back);
+    QApplication::processEvents();
+    EXPECT_EQ(RowsOnScreen(*offScreen), RowsOnScreen(*onScreen));
+    EXPECT_TRUE(offScreen->textCursor().atEnd());
+    EXPECT_EQ(AllLines(*offScreen), AllLines(*onScreen));
+}
+
 TEST(MemoLines, ALongTraceKeepsEveryLine) {
     QWidget window;
     TMemo memo(&window);
