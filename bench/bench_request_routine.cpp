@@ -28,6 +28,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -252,7 +253,7 @@ struct Step {
 
 std::vector<Step> RoutineSteps(FakeRegister& server, const QString& address, const Shape& shape, int repeats) {
     server.SetDefault(FakeReply::Json(200, shape.reply));
-    std::vector<double> get, decode, parse, write, trace, release;
+    std::vector<double> get, decode, parse, write, trace, traceRead, release;
     zv::net::TElHTTPSClient client;
     QByteArray body;
     client.OnData = [&body](zv::net::TElHTTPSClient*, const char* data, int size) { body.append(data, size); };
@@ -269,11 +270,18 @@ std::vector<Step> RoutineSteps(FakeRegister& server, const QString& address, con
         write.push_back(MillisecondsOf([&] { pretty = reply->Write(u' ', 2); }));
         SearchWindow fresh(server.BaseUrl());
         trace.push_back(MillisecondsOf([&] { fresh.Form().MemoTrace->Lines().Add(pretty); }));
+        traceRead.push_back(MillisecondsOf([&] {
+            if (fresh.Form().MemoTrace->Lines().Count() < 2) ++failures;
+        }));
         release.push_back(MillisecondsOf([&] { reply.reset(); }));
     }
-    return {{"GET (ElHTTPSClient)", Median(get)}, {"UTF-8 decode", Median(decode)},
-            {"parse (SetText)", Median(parse)},   {"pretty print (Write)", Median(write)},
-            {"add to the trace", Median(trace)},  {"free the parsed reply", Median(release)}};
+    return {{"GET (ElHTTPSClient)", Median(get)},
+            {"UTF-8 decode", Median(decode)},
+            {"parse (SetText)", Median(parse)},
+            {"pretty print (Write)", Median(write)},
+            {"add to the trace (off screen: up to 1 M characters held back)", Median(trace)},
+            {"the trace read or shown later (what was held back written; lines counted)", Median(traceRead)},
+            {"free the parsed reply", Median(release)}};
 }
 
 // ---- Memory: each figure in a child process of its own ----
@@ -294,7 +302,12 @@ int MemoryChild(const QString& baseUrl) {
     window.Search();
     const long peak = ProcStatusKb("VmHWM:").value_or(0);
     const long kept = ResidentKb();
-    std::printf("%ld %ld %d %d\n", peak - idle, kept - idle, reset ? 1 : 0, failures);
+    // The trace read, as when it is shown: the lines it held back are now in its document.
+    if (window.Form().MemoTrace->Lines().Count() < 2) ++failures;
+    const long peakRead = ProcStatusKb("VmHWM:").value_or(0);
+    const long keptRead = ResidentKb();
+    std::printf("%ld %ld %d %ld %ld %d\n", peak - idle, kept - idle, reset ? 1 : 0, peakRead - idle, keptRead - idle,
+                failures);
     return 0;
 }
 
@@ -352,12 +365,14 @@ std::optional<QList<QByteArray>> ChildFigures(FakeRegister& server, const QStrin
 struct Memory {
     double peak = -1, kept = -1;  // MB over the idle window
     bool exact = false;
+    double peakRead = -1, keptRead = -1;  // the same once the trace was read afterwards
 };
 
 Memory HugeSearchMemory(FakeRegister& server) {
     const auto figures = ChildFigures(server, {QStringLiteral("--memory"), server.BaseUrl()});
-    if (!figures || figures->size() != 3) return {};
-    return {figures->at(0).toDouble() / 1024.0, figures->at(1).toDouble() / 1024.0, figures->at(2) == "1"};
+    if (!figures || figures->size() != 5) return {};
+    const auto megabytes = [&figures](int i) { return figures->at(i).toDouble() / 1024.0; };
+    return {megabytes(0), megabytes(1), figures->at(2) == "1", megabytes(3), megabytes(4)};
 }
 
 void PrintMemorySteps(FakeRegister& server, const QString& address) {
@@ -446,17 +461,21 @@ HostLoop LookUpInALoop(FakeRegister& server, const QString& address, const QByte
 
 // ---- Start-up: process start to the window shown, in child processes ----
 
+enum class StartupWindow { kProgram, kBare, kBareWithText };
+
 // Prints a line once the window is on screen, then ends.
-int StartupChild(int argc, char** argv, bool program) {
+int StartupChild(int argc, char** argv, StartupWindow which) {
     QApplication qtApplication(argc, argv);
     const auto shown = [] {
         std::printf("shown\n");
         std::fflush(stdout);
         QCoreApplication::quit();
     };
-    if (!program) {
+    if (which != StartupWindow::kProgram) {
         QWidget window;
         window.resize(537, 449);
+        // One line of text: fonts set up, as any window that shows text needs them.
+        if (which == StartupWindow::kBareWithText) new QLabel(QStringLiteral("Szukaj według:"), &window);
         window.show();
         QTimer::singleShot(0, shown);
         return QApplication::exec();
@@ -568,10 +587,15 @@ int Report(FakeRegister& server) {
 
     const double huge = static_cast<double>(SearchReply(kHuge).size()) / (1024.0 * 1024.0);
     const Memory memory = HugeSearchMemory(server);
-    std::printf("\nOne 10 MB search over the idle window: peak %.1f MB, kept %.1f MB%s\n", memory.peak, memory.kept,
-                memory.exact ? "" : " (no peak reset: upper bound)");
-    rows.push_back({QStringLiteral("peak memory / reply, 10 MB search"), memory.peak / huge, 8});
-    rows.push_back({QStringLiteral("kept memory / reply, 10 MB search"), memory.kept / huge, 4});
+    std::printf(
+        "\nOne 10 MB search over the idle window: peak %.1f MB, kept %.1f MB%s; with the trace read afterwards\n"
+        "(its held-back lines put into its document): peak %.1f MB, kept %.1f MB\n",
+        memory.peak, memory.kept, memory.exact ? "" : " (no peak reset: upper bound)", memory.peakRead,
+        memory.keptRead);
+    rows.push_back({QStringLiteral("peak memory / reply, 10 MB search, the trace read afterwards"),
+                    std::max(memory.peak, memory.peakRead) / huge, 8});
+    rows.push_back(
+        {QStringLiteral("kept memory / reply, 10 MB search, the trace read afterwards"), memory.keptRead / huge, 4});
     PrintMemorySteps(server, address);
 
     const LongRun run = ClickThousandTimes(server, RealNipReply(), 1000);
@@ -587,17 +611,27 @@ int Report(FakeRegister& server) {
                 host.getParse);
     rows.push_back({QStringLiteral("PobierzDane type 1 / GET+parse"), host.call / host.getParse, 2.5});
 
-    std::vector<double> program, bare;
-    for (int i = 0; i < 11; ++i) {
+    std::vector<double> program, bare, text;
+    for (int i = 0; i < 31; ++i) {  // the three interleaved, so all see the same machine
         program.push_back(StartupMilliseconds(QStringLiteral("--startup-program")));
         bare.push_back(StartupMilliseconds(QStringLiteral("--startup-bare")));
+        text.push_back(StartupMilliseconds(QStringLiteral("--startup-text")));
     }
-    std::printf("\nStart to window shown: the program %.1f ms, a bare Qt Widgets window %.1f ms\n", Median(program),
-                Median(bare));
+    std::printf(
+        "\nStart to window shown: the program %.1f ms, a bare Qt Widgets window %.1f ms, the bare window with\n"
+        "one label %.1f ms (its text makes Qt read the system's font configuration, as the program must)\n",
+        Median(program), Median(bare), Median(text));
     rows.push_back({QStringLiteral("start-up / bare Qt window"), Median(program) / Median(bare), 1.3});
+    rows.push_back({QStringLiteral("start-up / bare Qt window with one label"), Median(program) / Median(text), 1.3});
 
     PrintRatios(rows);
     return 0;
+}
+
+// A click and the painting it causes, as one function for a profiler to pick out.
+[[gnu::noinline]] void ClickAndPaint(SearchWindow& window) {
+    window.Search();
+    QCoreApplication::processEvents();
 }
 
 // For a profiler: one kind of work, repeated, and nothing else ("real", "list", "1mb", "10mb", "host").
@@ -615,6 +649,16 @@ int Profile(FakeRegister& server, const QString& what) {
                 times.clear();
             }
         }
+        return failures ? 1 : 0;
+    }
+    if (what == QStringLiteral("onscreen")) {  // the real NIP search, shown with the result tab in front
+        server.SetDefault(FakeReply::Json(200, RealNipReply()));
+        SearchWindow window(server.BaseUrl());
+        window.Form().PageControl->setCurrentWidget(window.Form().TabSheetWynik);
+        window.Form().show();
+        QCoreApplication::processEvents();
+        const int clicks = qEnvironmentVariableIntValue("ZV_CLICKS");
+        for (int i = 0; i < (clicks ? clicks : 200); ++i) ClickAndPaint(window);
         return failures ? 1 : 0;
     }
     if (what == QStringLiteral("shown")) {  // the 1 MB search with the trace in front on screen
@@ -709,8 +753,11 @@ int Profile(FakeRegister& server, const QString& what) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 2 && std::strcmp(argv[1], "--startup-program") == 0) return StartupChild(argc, argv, true);
-    if (argc == 2 && std::strcmp(argv[1], "--startup-bare") == 0) return StartupChild(argc, argv, false);
+    if (argc == 2 && std::strcmp(argv[1], "--startup-program") == 0)
+        return StartupChild(argc, argv, StartupWindow::kProgram);
+    if (argc == 2 && std::strcmp(argv[1], "--startup-bare") == 0) return StartupChild(argc, argv, StartupWindow::kBare);
+    if (argc == 2 && std::strcmp(argv[1], "--startup-text") == 0)
+        return StartupChild(argc, argv, StartupWindow::kBareWithText);
     // The windows keep their settings in a folder of their own, never the user's.
     QTemporaryDir home;
     if (qEnvironmentVariableIsEmpty("ZV_BENCH_CHILD")) {

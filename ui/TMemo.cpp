@@ -12,6 +12,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zv::ui {
@@ -27,6 +28,9 @@ constexpr char16_t kParagraphSeparatorStandIn = u'\u00B6';  // ¶
 constexpr int kStandInMarker = QTextFormat::UserProperty + 1;
 // Lines per document paragraph: few paragraphs, yet each small to lay out when it comes into view.
 constexpr int kLinesPerParagraph = 64;
+// Characters a memo off screen holds back at most: bounds the memory held twice and the wait when
+// the memo is shown; a text that would pass it goes into the document at once.
+constexpr qsizetype kHoldBackLimit = qsizetype{1} << 20;
 
 // Whether a document whose last paragraph is last ends with a line break: an empty last line.
 bool EndsWithLineBreak(const QString& last) { return last.isEmpty() || last.endsWith(QChar(kLineBreak)); }
@@ -186,6 +190,65 @@ private:
     bool afterCr_ = false;  // the last piece ended with CR: an LF first in the next belongs to it
 };
 
+// Program text written at the end of a document as lines, in one edit block that is not the user's
+// to undo (the undo record would also keep the text twice). A text whose writer fails before its
+// end is left as far as it got, the document as usable as before.
+class DocumentEnd {
+public:
+    DocumentEnd(QTextDocument& document, bool& writing, bool& hasStandIns)
+        : writing_(writing, true),
+          hasStandIns_(hasStandIns),
+          block_(document),
+          writer_(block_.Cursor(), StartLine(document, block_.Cursor())) {}
+    ~DocumentEnd() { hasStandIns_ = hasStandIns_ || writer_.WroteStandIns(); }
+    DocumentEnd(const DocumentEnd&) = delete;
+    DocumentEnd& operator=(const DocumentEnd&) = delete;
+
+    void Feed(QStringView piece) { lines_.Feed(piece); }
+    // finalBreak: a line break after the text too.
+    void End(bool finalBreak) { lines_.End(finalBreak); }
+
+private:
+    class EditBlock {
+    public:
+        explicit EditBlock(QTextDocument& document)
+            : document_(document), undo_(document.isUndoRedoEnabled()), cursor_(&document) {
+            document_.setUndoRedoEnabled(false);
+            cursor_.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
+        }
+        ~EditBlock() {
+            cursor_.endEditBlock();
+            document_.setUndoRedoEnabled(undo_);
+        }
+        EditBlock(const EditBlock&) = delete;
+        EditBlock& operator=(const EditBlock&) = delete;
+        QTextCursor& Cursor() { return cursor_; }
+
+    private:
+        QTextDocument& document_;
+        bool undo_;
+        QTextCursor cursor_;
+    };
+
+    // Puts the cursor where the text's first line goes: a line of its own. Returns how many lines
+    // that paragraph holds already.
+    static int StartLine(QTextDocument& document, QTextCursor& cursor) {
+        cursor.movePosition(QTextCursor::End);
+        const QString last = document.lastBlock().text();
+        if (!EndsWithLineBreak(last)) {
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            return 0;
+        }
+        return static_cast<int>(last.count(QChar(kLineBreak)));
+    }
+
+    QScopedValueRollback<bool> writing_;
+    bool& hasStandIns_;
+    EditBlock block_;
+    ParagraphWriter writer_;
+    LineSplitter lines_{writer_};
+};
+
 }  // namespace
 
 int TMemoLines::Count() const {
@@ -218,6 +281,7 @@ void TMemoLines::Add(const std::function<void(const Piece& piece)>& write) { mem
 
 void TMemoLines::Clear() {
     memo_.heldBack_.clear();
+    memo_.heldSize_ = 0;
     memo_.clear();
     memo_.hasStandIns_ = false;
 }
@@ -267,55 +331,70 @@ void TMemo::AddLines(const std::function<void(const TMemoLines::Piece& piece)>& 
         CaretToEnd();  // the caret follows the added line, as in the original control
         return;
     }
-    HeldBack& text = heldBack_.emplace_back();
+    // Held back while all that is held stays within the limit; a text that would pass it goes into
+    // the document as it comes, after what was held.
+    HeldBack text;
+    qsizetype textSize = 0;
+    std::optional<DocumentEnd> direct;
+    bool wentDirect = false;
+    bool ended = false;
     // A failing writer leaves what it handed over, as a written text would.
-    write([&text](QStringView piece) { text.pieces.emplace_back(piece.toString()); });
-    text.ended = true;
+    const auto hold = qScopeGuard([&] {
+        if (wentDirect) return;
+        text.ended = ended;
+        heldBack_.push_back(std::move(text));
+        heldSize_ += textSize;
+    });
+    write([&](QStringView piece) {
+        if (direct) {
+            direct->Feed(piece);
+            return;
+        }
+        if (heldSize_ + textSize + piece.size() <= kHoldBackLimit) {
+            text.pieces.emplace_back(piece.toString());
+            textSize += piece.size();
+            return;
+        }
+        CatchUp();
+        wentDirect = true;
+        direct.emplace(*document(), writing_, hasStandIns_);
+        for (QString& each : text.pieces) {
+            direct->Feed(each);
+            each = QString();
+        }
+        direct->Feed(piece);
+    });
+    ended = true;
+    if (!direct) return;
+    direct->End(true);
+    direct.reset();
+    CaretToEnd();
 }
 
 void TMemo::CatchUp() const {
     if (heldBack_.empty()) return;
     auto* self = const_cast<TMemo*>(this);
-    // Taken first: a write that fails leaves the rest out rather than writing them twice.
-    const std::vector<HeldBack> texts = std::move(heldBack_);
+    // Taken first: a write that fails leaves the rest out rather than writing them twice. Each
+    // piece goes as soon as it is written, so the text is not held twice while the document grows.
+    std::vector<HeldBack> texts = std::move(heldBack_);
     heldBack_.clear();
-    for (const HeldBack& text : texts) {
-        self->Write(
-            [&text](const TMemoLines::Piece& piece) {
-                for (const QString& each : text.pieces) piece(each);
-            },
-            true, text.ended);
+    heldSize_ = 0;
+    for (HeldBack& text : texts) {
+        DocumentEnd end(*self->document(), self->writing_, self->hasStandIns_);
+        for (QString& piece : text.pieces) {
+            end.Feed(piece);
+            piece = QString();
+        }
+        if (text.ended) end.End(true);
     }
     self->CaretToEnd();
 }
 
-void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak, bool ended) {
+void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak) {
     CatchUp();
-    QTextDocument& document = *this->document();
-    const QScopedValueRollback writing(writing_, true);
-    // Text written by the program is not the user's to undo, and the undo record would keep it twice.
-    const bool undo = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false);
-    QTextCursor cursor(&document);
-    cursor.beginEditBlock();  // first: a cursor placed outside an edit block lays out its paragraph
-    // A failing writer leaves what it wrote, and the document as usable as before.
-    const auto finish = qScopeGuard([&] {
-        cursor.endEditBlock();
-        document.setUndoRedoEnabled(undo);
-    });
-    cursor.movePosition(QTextCursor::End);
-    const QString last = document.lastBlock().text();
-    int linesBefore = 0;
-    if (!EndsWithLineBreak(last)) {
-        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-    } else {
-        linesBefore = static_cast<int>(last.count(QChar(kLineBreak)));
-    }
-    ParagraphWriter writer(cursor, linesBefore);
-    const auto standIns = qScopeGuard([&] { hasStandIns_ = hasStandIns_ || writer.WroteStandIns(); });
-    LineSplitter lines(writer);
-    write([&lines](QStringView piece) { lines.Feed(piece); });
-    if (ended) lines.End(finalBreak);
+    DocumentEnd end(*document(), writing_, hasStandIns_);
+    write([&end](QStringView piece) { end.Feed(piece); });
+    end.End(finalBreak);
 }
 
 QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) const {

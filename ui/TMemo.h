@@ -80,9 +80,8 @@ private:
     friend class TMemoLines;
 
     // Writes the text that write hands its argument piece by piece at the end as lines (see
-    // TMemoLines::Add); finalBreak: a line break after it too; ended: false when the writer failed
-    // before its end, whose unfinished last line is then left out.
-    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak, bool ended = true);
+    // TMemoLines::Add); finalBreak: a line break after it too.
+    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak);
     // Adds as TMemoLines::Add does, at once on screen, else held back until CatchUp.
     void AddLines(const std::function<void(const TMemoLines::Piece& piece)>& write);
     // Puts the lines held back into the document; every read of the document comes after it.
@@ -104,11 +103,12 @@ private:
     // An added text held back: its pieces as the writer handed them.
     struct HeldBack {
         std::vector<QString> pieces;
-        bool ended = false;
+        bool ended = false;  // false: its writer failed; the unfinished last line is left out
     };
 
     TMemoLines lines_{*this};
     mutable std::vector<HeldBack> heldBack_;
+    mutable qsizetype heldSize_ = 0;  // characters in heldBack_
     mutable WrappedRows rows_;
     bool writing_ = false;      // the memo itself is changing the document
     bool hasStandIns_ = false;  // a stand-in was written since the memo was last emptied

@@ -206,6 +206,45 @@ TEST(MemoLines, LinesAddedOffScreenReadAndShowAsThoseAddedOnScreen) {
     EXPECT_EQ(AllLines(*offScreen), AllLines(*onScreen));
 }
 
+// Past what a memo off screen holds back, a text goes into the document as it comes: the order and
+// the lines stay those of a memo on screen, a failing writer's too.
+TEST(MemoLines, ATextPastTheHoldBackLimitKeepsItsPlaceAndItsLines) {
+    struct Failed {};
+    const QString big = NumberedLines(120000).join(QStringLiteral("\r\n"));  // some 1.3 million characters
+    const auto inPieces = [&big](TMemo& memo, qsizetype failAt) {
+        memo.Lines().Add([&](const TMemoLines::Piece& piece) {
+            for (qsizetype at = 0; at < big.size(); at += 50000) {
+                if (at >= failAt) throw Failed{};
+                piece(QStringView(big).sliced(at, std::min<qsizetype>(50000, big.size() - at)));
+            }
+        });
+    };
+    const auto script = [&](TMemo& memo) {
+        memo.Lines().Add(QStringLiteral("held back"));
+        inPieces(memo, big.size());
+        try {
+            inPieces(memo, 1100000);
+        } catch (const Failed&) {
+        }
+        memo.Lines().Add(QStringLiteral("after"));
+    };
+    TForm onScreenForm;
+    TMemo onScreen(&onScreenForm);
+    onScreen.resize(400, 200);
+    onScreenForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&onScreenForm));
+    QWidget hiddenWindow;
+    TMemo offScreen(&hiddenWindow);
+    offScreen.resize(400, 200);
+
+    script(onScreen);
+    script(offScreen);
+    EXPECT_EQ(offScreen.Lines().Text(), onScreen.Lines().Text());
+    EXPECT_EQ(offScreen.Lines().Count(), onScreen.Lines().Count());
+    EXPECT_EQ(offScreen.Lines()[0], QStringLiteral("held back"));
+    EXPECT_EQ(offScreen.Lines()[offScreen.Lines().Count() - 1], QStringLiteral("after"));
+}
+
 TEST(MemoLines, ALongTraceKeepsEveryLine) {
     QWidget window;
     TMemo memo(&window);
