@@ -39,6 +39,27 @@ QStringList RowsOnScreen(TMemo& memo) {
     return rows;
 }
 
+// A page control added to layout: a page in front and one behind it that holds a memo.
+struct PageBehind {
+    TPageControl* pages;
+    TTabSheet* front;
+    TTabSheet* back;
+    TMemo* memo;
+};
+
+PageBehind AddPagesWithAMemoBehind(QWidget& form, QBoxLayout& layout, const QString& backCaption, int margin) {
+    auto* pages = new TPageControl(&form);
+    layout.addWidget(pages);
+    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
+    auto* back = new TTabSheet(pages, backCaption);
+    auto* pageLayout = new QVBoxLayout(back);
+    pageLayout->setContentsMargins(margin, margin, margin, margin);
+    auto* memo = new TMemo(back);
+    pageLayout->addWidget(memo);
+    pages->setCurrentWidget(front);
+    return {pages, front, back, memo};
+}
+
 QStringList NumberedLines(int count) {
     QStringList lines;
     for (int i = 0; i < count; ++i) lines.append(QStringLiteral("line %1").arg(i));
@@ -127,15 +148,8 @@ TEST(MemoLines, ALineTooWideCountsAndReadsAsItsRowsOnANeverShownWindow) {
 TEST(MemoLines, RowsOnAPageNotInFrontMatchThoseOnScreen) {
     TForm form;
     auto* layout = new QVBoxLayout(&form);
-    auto* pages = new TPageControl(&form);
-    layout->addWidget(pages);
-    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
-    auto* back = new TTabSheet(pages, QStringLiteral("Szukanie wg list ..."));
-    auto* pageLayout = new QVBoxLayout(back);
-    pageLayout->setContentsMargins(4, 4, 4, 4);
-    auto* memo = new TMemo(back);
-    pageLayout->addWidget(memo);
-    pages->setCurrentWidget(front);
+    const auto [pages, front, back, memo] =
+        AddPagesWithAMemoBehind(form, *layout, QStringLiteral("Szukanie wg list ..."), 4);
     form.resize(360, 240);
     memo->Lines().SetText(kLongLine);
 
@@ -176,16 +190,8 @@ TEST(MemoLines, LinesAddedOffScreenReadAndShowAsThoseAddedOnScreen) {
     TForm form;
     auto* layout = new QHBoxLayout(&form);
     auto* onScreen = new TMemo(&form);
-    auto* pages = new TPageControl(&form);
     layout->addWidget(onScreen);
-    layout->addWidget(pages);
-    auto* front = new TTabSheet(pages, QStringLiteral("Wynik"));
-    auto* back = new TTabSheet(pages, QStringLiteral("Trace"));
-    auto* pageLayout = new QVBoxLayout(back);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* offScreen = new TMemo(back);
-    pageLayout->addWidget(offScreen);
-    pages->setCurrentWidget(front);
+    const auto [pages, front, back, offScreen] = AddPagesWithAMemoBehind(form, *layout, QStringLiteral("Trace"), 0);
     form.resize(520, 240);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
