@@ -27,7 +27,10 @@ constexpr char16_t kLineSeparatorStandIn = u'\u21B5';       // ↵
 constexpr char16_t kParagraphSeparatorStandIn = u'\u00B6';  // ¶
 constexpr int kStandInMarker = QTextFormat::UserProperty + 1;
 // Lines per document paragraph: few paragraphs, yet each small to lay out when it comes into view.
+// Qt lays out each row of a paragraph at a cost that grows with the paragraph, so a memo on screen,
+// whose new lines are laid out at once, writes smaller ones.
 constexpr int kLinesPerParagraph = 64;
+constexpr int kLinesPerParagraphOnScreen = 16;
 // Characters a memo off screen holds back at most: bounds the memory held twice and the wait when
 // the memo is shown; a text that would pass it goes into the document at once.
 constexpr qsizetype kHoldBackLimit = qsizetype{1} << 20;
@@ -38,17 +41,18 @@ bool EndsWithLineBreak(const QString& last) { return last.isEmpty() || last.ends
 bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
 bool IsSeparator(char16_t unit) { return unit == kLineBreak || unit == kParagraphSeparator; }
 
-// Puts lines into the document at the cursor, up to kLinesPerParagraph to a paragraph.
+// Puts lines into the document at the cursor, up to linesPerParagraph to a paragraph.
 class ParagraphWriter {
 public:
-    ParagraphWriter(QTextCursor& cursor, int linesAlready) : cursor_(cursor), linesBefore_(linesAlready) {
+    ParagraphWriter(QTextCursor& cursor, int linesAlready, int linesPerParagraph)
+        : cursor_(cursor), linesPerParagraph_(linesPerParagraph), linesBefore_(linesAlready) {
         standInFormat_.setProperty(kStandInMarker, true);
     }
 
     // A line that a line break follows; separators: it holds a line or paragraph separator.
     void BrokenLine(QStringView line, bool separators) {
         Append(line, separators);
-        if (++lines_ + linesBefore_ >= kLinesPerParagraph) {
+        if (++lines_ + linesBefore_ >= linesPerParagraph_) {
             Flush(true);
         } else {
             paragraph_ += kLineBreak;
@@ -125,6 +129,7 @@ private:
     }
 
     QTextCursor& cursor_;
+    const int linesPerParagraph_;
     int linesBefore_ = 0;  // lines of the cursor's paragraph before the first written one
     int lines_ = 0;        // lines in paragraph_
     QString paragraph_;
@@ -162,6 +167,9 @@ public:
         rest_ += piece.sliced(start);
     }
 
+    // The writer failed: its complete lines stay, its unfinished last line is left out.
+    void Abandon() { writer_.LastLine({}, false); }
+
     // finalBreak: the last line ends with a break too.
     void End(bool finalBreak) {
         if (finalBreak) {
@@ -192,21 +200,34 @@ private:
 
 // Program text written at the end of a document as lines, in one edit block that is not the user's
 // to undo (the undo record would also keep the text twice). A text whose writer fails before its
-// end is left as far as it got, the document as usable as before.
+// end keeps its complete lines, the document as usable as before.
 class DocumentEnd {
 public:
-    DocumentEnd(QTextDocument& document, bool& writing, bool& hasStandIns)
+    // onScreen: the memo is shown, so what is written is laid out at once.
+    DocumentEnd(QTextDocument& document, bool& writing, bool& hasStandIns, bool onScreen)
         : writing_(writing, true),
           hasStandIns_(hasStandIns),
           block_(document),
-          writer_(block_.Cursor(), StartLine(document, block_.Cursor())) {}
-    ~DocumentEnd() { hasStandIns_ = hasStandIns_ || writer_.WroteStandIns(); }
+          writer_(block_.Cursor(), StartLine(document, block_.Cursor()),
+                  onScreen ? kLinesPerParagraphOnScreen : kLinesPerParagraph) {}
+    ~DocumentEnd() {
+        if (!ended_) {
+            try {
+                lines_.Abandon();
+            } catch (...) {  // the text is being given up already; the document stays usable
+            }
+        }
+        hasStandIns_ = hasStandIns_ || writer_.WroteStandIns();
+    }
     DocumentEnd(const DocumentEnd&) = delete;
     DocumentEnd& operator=(const DocumentEnd&) = delete;
 
     void Feed(QStringView piece) { lines_.Feed(piece); }
-    // finalBreak: a line break after the text too.
-    void End(bool finalBreak) { lines_.End(finalBreak); }
+    // finalBreak: a line break after the text too. A text never ended keeps its complete lines.
+    void End(bool finalBreak) {
+        ended_ = true;
+        lines_.End(finalBreak);
+    }
 
 private:
     class EditBlock {
@@ -247,6 +268,7 @@ private:
     EditBlock block_;
     ParagraphWriter writer_;
     LineSplitter lines_{writer_};
+    bool ended_ = false;
 };
 
 }  // namespace
@@ -357,7 +379,7 @@ void TMemo::AddLines(const std::function<void(const TMemoLines::Piece& piece)>& 
         }
         CatchUp();
         wentDirect = true;
-        direct.emplace(*document(), writing_, hasStandIns_);
+        direct.emplace(*document(), writing_, hasStandIns_, false);
         for (QString& each : text.pieces) {
             direct->Feed(each);
             each = QString();
@@ -380,7 +402,7 @@ void TMemo::CatchUp() const {
     heldBack_.clear();
     heldSize_ = 0;
     for (HeldBack& text : texts) {
-        DocumentEnd end(*self->document(), self->writing_, self->hasStandIns_);
+        DocumentEnd end(*self->document(), self->writing_, self->hasStandIns_, isVisible());
         for (QString& piece : text.pieces) {
             end.Feed(piece);
             piece = QString();
@@ -392,7 +414,7 @@ void TMemo::CatchUp() const {
 
 void TMemo::Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak) {
     CatchUp();
-    DocumentEnd end(*document(), writing_, hasStandIns_);
+    DocumentEnd end(*document(), writing_, hasStandIns_, isVisible());
     write([&end](QStringView piece) { end.Feed(piece); });
     end.End(finalBreak);
 }

@@ -202,6 +202,9 @@ TEST(MemoLines, LinesAddedOffScreenReadAndShowAsThoseAddedOnScreen) {
     EXPECT_EQ(offScreen->Lines().Text(), onScreen->Lines().Text());
     EXPECT_EQ(AllLines(*offScreen), AllLines(*onScreen));
     EXPECT_EQ(offScreen->Lines()[0], QStringLiteral("first"));
+    // A failing writer's complete lines stay; its unfinished one does not.
+    EXPECT_TRUE(AllLines(*onScreen).contains(QStringLiteral("kept")));
+    EXPECT_FALSE(AllLines(*onScreen).join(u'|').contains(QStringLiteral("unfinished")));
 
     script(*offScreen);  // again, now without a read before the tab comes to front
     script(*onScreen);
