@@ -160,6 +160,13 @@ public:
 
     TForm_Zentrovaks& Form() { return *form_; }
 
+    // Shows the window with the given tab in front, painted.
+    void Show(QWidget* tabInFront) {
+        form_->PageControl->setCurrentWidget(tabInFront);
+        form_->show();
+        QCoreApplication::processEvents();
+    }
+
 private:
     std::unique_ptr<TForm_Zentrovaks> form_ = std::make_unique<TForm_Zentrovaks>(nullptr);
 };
@@ -228,9 +235,7 @@ OnScreenTimes TimeOnScreen(FakeRegister& server, const QString& address, const S
     for (int w = 0; w < windows; ++w) {
         SearchWindow window(server.BaseUrl());
         TForm_Zentrovaks& form = window.Form();
-        form.PageControl->setCurrentWidget(form.TabSheetWynik);
-        form.show();
-        QCoreApplication::processEvents();
+        window.Show(form.TabSheetWynik);
         window.Search(shape.list);  // its connection, outside the timing
         for (int i = 1; i < shape.clicksPerWindow; ++i) {
             times.resultInFront.push_back(painted([&] { window.Search(shape.list); }));
@@ -654,9 +659,7 @@ int Profile(FakeRegister& server, const QString& what) {
     if (what == QStringLiteral("onscreen")) {  // the real NIP search, shown with the result tab in front
         server.SetDefault(FakeReply::Json(200, RealNipReply()));
         SearchWindow window(server.BaseUrl());
-        window.Form().PageControl->setCurrentWidget(window.Form().TabSheetWynik);
-        window.Form().show();
-        QCoreApplication::processEvents();
+        window.Show(window.Form().TabSheetWynik);
         const int clicks = qEnvironmentVariableIntValue("ZV_CLICKS");
         for (int i = 0; i < (clicks ? clicks : 200); ++i) ClickAndPaint(window);
         return failures ? 1 : 0;
@@ -667,11 +670,7 @@ int Profile(FakeRegister& server, const QString& what) {
             std::vector<double> times;
             for (int i = 0; i < 8; ++i) {
                 SearchWindow window(server.BaseUrl());
-                if (shown) {
-                    window.Form().PageControl->setCurrentWidget(window.Form().TabSheetTrace);
-                    window.Form().show();
-                    QCoreApplication::processEvents();
-                }
+                if (shown) window.Show(window.Form().TabSheetTrace);
                 window.Search();
                 times.push_back(MillisecondsOf([&] {
                     window.Search();

@@ -359,11 +359,9 @@ void TMemo::AddLines(const std::function<void(const TMemoLines::Piece& piece)>& 
     qsizetype textSize = 0;
     std::optional<DocumentEnd> direct;
     bool wentDirect = false;
-    bool ended = false;
     // A failing writer leaves what it handed over, as a written text would.
     const auto hold = qScopeGuard([&] {
         if (wentDirect) return;
-        text.ended = ended;
         heldBack_.push_back(std::move(text));
         heldSize_ += textSize;
     });
@@ -386,7 +384,7 @@ void TMemo::AddLines(const std::function<void(const TMemoLines::Piece& piece)>& 
         }
         direct->Feed(piece);
     });
-    ended = true;
+    text.ended = true;
     if (!direct) return;
     direct->End(true);
     direct.reset();

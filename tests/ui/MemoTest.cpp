@@ -60,6 +60,14 @@ PageBehind AddPagesWithAMemoBehind(QWidget& form, QBoxLayout& layout, const QStr
     return {pages, front, back, memo};
 }
 
+// A memo that fills form, in a layout of its own.
+TMemo* FillingMemo(TForm& form) {
+    auto* layout = new QVBoxLayout(&form);
+    auto* memo = new TMemo(&form);
+    layout->addWidget(memo);
+    return memo;
+}
+
 QStringList NumberedLines(int count) {
     QStringList lines;
     for (int i = 0; i < count; ++i) lines.append(QStringLiteral("line %1").arg(i));
@@ -119,9 +127,7 @@ TEST(MemoLines, AddStartsANewLineAndSplitsItsBreaks) {
 
 TEST(MemoLines, ALineTooWideCountsAndReadsAsItsRowsOnANeverShownWindow) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     form.resize(300, 200);
     memo->Lines().SetText(kLongLine + QStringLiteral("\r\nkrótki\r\n"));
 
@@ -374,9 +380,7 @@ TEST(MemoLines, AManyLinedEntryKeepsEveryLineAndCharacter) {
 // reaches the last line, where the caret is; a narrower memo still scrolls through every line.
 TEST(MemoLines, AShownMemoScrollsThroughAManyLinedEntryToItsEnd) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     form.resize(300, 200);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -414,9 +418,7 @@ TEST(MemoLines, AShownMemoScrollsThroughAManyLinedEntryToItsEnd) {
 
 TEST(MemoLines, TheCaretFollowsAnAddedLineAlsoWhenTheMemoIsHidden) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     form.resize(300, 200);
     memo->Lines().Add(NumberedLines(500).join(QStringLiteral("\r\n")));
     EXPECT_TRUE(memo->textCursor().atEnd());
@@ -433,9 +435,7 @@ TEST(MemoLines, TheCaretFollowsAnAddedLineAlsoWhenTheMemoIsHidden) {
 // Lines that fit, nearly fit or just do not: at every width the lines read are the rows shown.
 TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QStringList lines = {
@@ -456,9 +456,7 @@ TEST(MemoLines, LinesNearTheMemoWidthReadAsTheRowsShown) {
 // What the user types into a written text reads as the lines it makes, wherever it is typed.
 TEST(MemoLines, TypingIntoAWrittenTextMakesTheLinesShown) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     form.resize(300, 200);
     zv::test::ShowActive(form);
     memo->Lines().Add(NumberedLines(100).join(QStringLiteral("\r\n")));
@@ -490,9 +488,7 @@ TEST(MemoLines, TypingIntoAWrittenTextMakesTheLinesShown) {
 // user typed still is.
 TEST(MemoLines, UndoLeavesTheAddedLines) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     zv::test::ShowActive(form);
     memo->setFocus();
     memo->Lines().Add(QStringLiteral("Szukamy wg NIP:"));
@@ -567,9 +563,7 @@ TEST(MemoLines, ATextWrittenAgainReadsAsItsOwnRows) {
 // Copying from the memo gives its lines, one per line, as the user sees them.
 TEST(MemoLines, CopyGivesTheLinesAsShown) {
     TForm form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* memo = new TMemo(&form);
-    layout->addWidget(memo);
+    auto* memo = FillingMemo(form);
     zv::test::ShowActive(form);
     memo->setFocus();
     QStringList lines = NumberedLines(150);
