@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace zv::storage {
 namespace {
@@ -18,12 +19,23 @@ const QString kCount = QStringLiteral("Count");
 
 QString ListSection(const QString& section, const QString& key) { return section + u'\\' + key; }
 
-// The index of the last "Item" key of the list section; -1 when it has none.
-int HighestItemIndex(const TJvAppIniFileStorage& storage, const QString& listSection) {
-    int highest = -1;
+// How many lines the list section holds: "Count", but never more than the file backs up. The
+// indices stored below "Count", in order, give the list's end: the highest index up to which the
+// keys missing below it (each read as an empty line) are no more than the keys present. So a stray
+// far index among a few real lines makes no lines out of nothing, and a long real list with some
+// keys lost still comes back whole and in place.
+int StoredListLength(const TJvAppIniFileStorage& storage, const QString& listSection, int count) {
+    std::vector<int> indices;
     for (const QString& key : storage.Keys(listSection))
-        if (const std::optional<int> index = ListItemIndex(key)) highest = std::max(highest, *index);
-    return highest;
+        if (const std::optional<int> index = ListItemIndex(key); index && *index < count) indices.push_back(*index);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    for (std::size_t present = indices.size(); present > 0; --present) {
+        const qint64 end = qint64{indices[present - 1]} + 1;  // a list ending with this key
+        const qint64 missing = end - static_cast<qint64>(present);
+        if (missing <= static_cast<qint64>(present)) return static_cast<int>(end);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -102,8 +114,7 @@ void TStoredProperty::RestoreLines(const TJvAppIniFileStorage& storage, const QS
     if (!storage.SectionExists(listSection)) return;
     auto* memo = static_cast<ui::TMemo*>(control_.data());
     memo->Lines().Clear();
-    // A "Count" beyond the last stored item would only invent empty lines (a damaged one, millions).
-    const int count = std::min(storage.ReadInteger(listSection, kCount, 0), HighestItemIndex(storage, listSection) + 1);
+    const int count = StoredListLength(storage, listSection, storage.ReadInteger(listSection, kCount, 0));
     if (count <= 0) return;
     // The lines added one by one, in one edit of the memo: a long list would otherwise take seconds.
     QString text;

@@ -30,8 +30,10 @@ TPlacementRect NormalRectFrom(const std::array<std::optional<int>, 4>& items, co
     TPlacementRect rect;
     rect.left = currentLeft;
     rect.top = currentTop;
-    rect.right = items[2].value_or(current.right - current.left) + rect.left - currentLeft;
-    rect.bottom = items[3].value_or(current.bottom - current.top) + rect.top - currentTop;
+    // The stored left and top are the ones taken, so the shift is nought; taken first, it cannot
+    // overflow for any number in the file.
+    rect.right = items[2].value_or(current.right - current.left) + (rect.left - currentLeft);
+    rect.bottom = items[3].value_or(current.bottom - current.top) + (rect.top - currentTop);
     return rect;
 }
 

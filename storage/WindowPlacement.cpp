@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <limits>
 
 namespace zv::storage {
 
@@ -63,9 +64,22 @@ TWindowPlacement PlacementOf(const QRect& frame) {
     return placement;
 }
 
+namespace {
+
+// Whether a screen holds the pixel; a point beyond the range of pixel numbers lies on none.
+bool OnAScreen(qint64 x, qint64 y) {
+    constexpr qint64 lowest = std::numeric_limits<int>::min();
+    constexpr qint64 highest = std::numeric_limits<int>::max();
+    if (x < lowest || x > highest || y < lowest || y > highest) return false;
+    return QGuiApplication::screenAt(QPoint(static_cast<int>(x), static_cast<int>(y))) != nullptr;
+}
+
+}  // namespace
+
 bool FitsPresentScreens(const TPlacementRect& rect) {
-    return rect.left < rect.right && QGuiApplication::screenAt(QPoint(rect.left, rect.top)) != nullptr &&
-           QGuiApplication::screenAt(QPoint(rect.right - 1, rect.bottom - 1)) != nullptr;
+    // The stored numbers may be any; the bottom-right pixel is computed beyond their range.
+    return rect.left < rect.right && OnAScreen(rect.left, rect.top) &&
+           OnAScreen(qint64{rect.right} - 1, qint64{rect.bottom} - 1);
 }
 
 void ApplyNormalRect(QWidget& window, const TPlacementRect& rect) {

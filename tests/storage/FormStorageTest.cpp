@@ -18,6 +18,8 @@
 #include <QStringEncoder>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using zv::storage::CurrentPixelsPerInch;
 using zv::storage::DesktopSizeSuffix;
@@ -169,6 +171,52 @@ TEST_F(FormStorage, AListWithHolesRestoresEmptyLinesUpToItsLastStoredItem) {
     }
 }
 
+TEST_F(FormStorage, StrayListKeysNeitherCostARealLineNorInventLines) {
+    static constexpr int kLongList = 100000;
+    QByteArray longList;  // a real list with two keys lost
+    for (int i = 0; i < kLongList; ++i)
+        if (i != 500 && i != kLongList - 2)
+            longList += "Item" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\r\n";
+    struct Case {
+        const char* what;
+        QByteArray items;
+        int count;
+        std::vector<std::pair<int, QString>> samples;  // lines at their places
+    };
+    const Case cases[] = {
+        {"the highest index beside a whole list",
+         "Item0=a\r\nItem1=b\r\nItem2=c\r\nItem2147483647=x\r\nCount=3\r\n",
+         3,
+         {{0, S("a")}, {2, S("c")}}},
+        {"a far index under a huge count",
+         "Item0=a\r\nItem1=b\r\nItem1000000=x\r\nCount=2147483647\r\n",
+         2,
+         {{0, S("a")}, {1, S("b")}}},
+        {"the highest index under the highest count",
+         "Item0=a\r\nItem2147483646=x\r\nCount=2147483647\r\n",
+         1,
+         {{0, S("a")}}},
+        {"a real list with missing keys",
+         longList + "Count=" + QByteArray::number(kLongList) + "\r\n",
+         kLongList,
+         {{499, S("499")},
+          {500, QString()},
+          {kLongList - 2, QString()},
+          {kLongList - 1, QString::number(kLongList - 1)}}},
+    };
+    for (const Case& c : cases) {
+        home_.WriteIni("[Form_Zentrovaks\\MemoNIPS_Lines]\r\n" + c.items);
+        Run([&](TestWindow& w) {
+            ASSERT_EQ(w.MemoNIPS->Lines().Count(), c.count) << c.what;
+            for (const auto& [index, line] : c.samples) EXPECT_EQ(w.MemoNIPS->Lines()[index], line) << c.what;
+        });
+        EXPECT_EQ(Stored(kListSection, S("Count")), QString::number(c.count)) << c.what;
+        for (const auto& [index, line] : c.samples)
+            EXPECT_EQ(Stored(kListSection, zv::storage::ListItemKey(index)), line) << c.what;
+        EXPECT_LT(home_.ReadIni().size(), c.items.size() + 4096) << c.what;  // no lines made of nothing
+    }
+}
+
 TEST_F(FormStorage, AListOfAnyLengthComesBackWholeAndStaysWholeInTheFile) {
     static constexpr int kLines = 15000;
     QByteArray file("[Form_Zentrovaks\\MemoNIPS_Lines]\r\n");
@@ -263,6 +311,14 @@ TEST_F(FormStorage, ThePlacementAppliesOnlyAtTheSameDensityAndOnAPresentScreen) 
         {"off every screen", {screen.right() + 100, 10, screen.right() + 700, 500}, CurrentPixelsPerInch(), false},
         {"bottom right off", {fits.left, fits.top, screen.right() + 50, fits.bottom}, CurrentPixelsPerInch(), false},
         {"right not beyond left", {300, 30, 300, 500}, CurrentPixelsPerInch(), false},
+        {"numbers at the ends of their range",
+         {2147483647, 0, 2147483647, -2147483647 - 1},
+         CurrentPixelsPerInch(),
+         false},
+        {"bottom at the lowest number",
+         {fits.left, fits.top, fits.right, -2147483647 - 1},
+         CurrentPixelsPerInch(),
+         false},
     };
     for (const Case& c : cases) {
         home_.WriteIni("[Form_Zentrovaks]\r\n" + PlacementLines(c.rect, c.pixelsPerInch) + "ed_NIP_Text=1\r\n");
