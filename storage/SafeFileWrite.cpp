@@ -1,12 +1,17 @@
 #include "storage/SafeFileWrite.h"
 
+#include "storage/FileLinks.h"
+#include "storage/TemporaryFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -90,32 +95,12 @@ bool RenameOver(const QString& from, const QString& to, QString& reason) {
     return false;
 }
 
-// A new file beside the target, removed again unless kept.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(const QString& target) {
-        for (int attempt = 0; attempt < 8 && !file_.isOpen(); ++attempt) {
-            file_.setFileName(target + u'.' + QString::number(QRandomGenerator::global()->generate(), 16) +
-                              QStringLiteral(".tmp"));
-            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) break;
-            if (!QFileInfo::exists(file_.fileName())) break;  // refused, not taken by another
-        }
-    }
-    ~TTemporaryFile() {
-        if (kept_) return;
-        file_.close();
-        QFile::remove(file_.fileName());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    QFile& File() { return file_; }
-    void Keep() { kept_ = true; }
-
-private:
-    QFile file_;
-    bool kept_ = false;
-};
+// Creates the folder with every missing parent; a failure names the system's reason.
+void CreateFolder(const QString& fileName, const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(QFileInfo(folder).filesystemAbsoluteFilePath(), error);
+    if (error) Fail(fileName, QString::fromLocal8Bit(error.message()));
+}
 
 void WriteInPlace(const QString& fileName, QByteArrayView bytes) {
     QFile file(fileName);
@@ -143,11 +128,13 @@ void WriteInPlace(const QString& fileName, QByteArrayView bytes) {
 }  // namespace
 
 void ReplaceFileContent(const QString& name, QByteArrayView bytes) {
-    // A settings file that is a link to another stays one: the file it points to is replaced.
-    const QFileInfo link(name);
-    const QString fileName = link.isSymLink() ? link.symLinkTarget() : name;
+    // A settings file that is a link, or a chain of them, stays one: the file at its end is replaced.
+    const std::optional<QString> end = FileAtEndOfLinks(name);
+    if (!end) Fail(name, qt_error_string(ELOOP));
+    const QString& fileName = *end;
     const QFileInfo target(fileName);
-    QDir().mkpath(target.absolutePath());  // a failure shows as the reason of the file's creation
+    CreateFolder(fileName, target.absolutePath());
+    RemoveStaleTemporaryFiles(fileName);
     TTemporaryFile temporary(fileName);
     QFile& file = temporary.File();
     if (!file.isOpen()) {
@@ -160,7 +147,13 @@ void ReplaceFileContent(const QString& name, QByteArrayView bytes) {
     if (!SyncToDisk(file, reason)) Fail(fileName, reason);
     file.close();
     if (file.error() != QFileDevice::NoError) Fail(fileName, file.errorString());
-    if (!RenameOver(file.fileName(), fileName, reason)) Fail(fileName, reason);
+    if (!RenameOver(file.fileName(), fileName, reason)) {
+        // A file that cannot be replaced may still be written: one in a sticky folder of another
+        // user, one mounted into place, one on another file system than the folder's new files.
+        temporary.Remove();
+        if (target.isFile()) return WriteInPlace(fileName, bytes);
+        Fail(fileName, reason);
+    }
     temporary.Keep();
 }
 

@@ -14,10 +14,12 @@ public:
 };
 
 // Replaces the file's content by bytes so that a failure at any step (a full disk, an error while
-// writing, flushing, syncing or renaming) leaves the old file exactly as it was. The bytes go to a
+// writing, flushing, syncing or renaming) leaves the old file exactly as it was. A name that is a
+// link, or a chain of links, stays one: the file at the chain's end is replaced. The bytes go to a
 // temporary file beside it, synced to disk and renamed over it; when the folder refuses the
-// temporary file, an existing file is written in place, with its old content put back if that
-// fails. Throws EFCreateError.
+// temporary file or the rename, an existing file is written in place (not atomic then), with its
+// old content put back if that fails. Temporary files that killed writes left behind go first.
+// Throws EFCreateError.
 void ReplaceFileContent(const QString& fileName, QByteArrayView bytes);
 
 }  // namespace zv::storage

@@ -1,3 +1,4 @@
+#include "BindMount.h"
 #include "Printers.h"
 #include "TempHome.h"
 #include "TestErrorBoxes.h"
@@ -596,6 +597,39 @@ TEST_F(SettingsOnATinyDisk, AFolderThatTakesNoNewFileOnAFullDiskKeepsTheOldFileA
     EXPECT_EQ(zv::test::ErrorBoxes(),
               QStringList{
                   ErrorBox(("Cannot create file \"" + iniPath.toStdString() + "\". No space left on device").c_str())});
+}
+
+TEST_F(SettingsOnATinyDisk, AFileMountedIntoPlaceIsWrittenInPlaceOrKeptWhenThatFailsToo) {
+    struct Case {
+        const char* what;
+        bool fullDisk;
+    };
+    for (const Case& c : {Case{"space enough", false}, Case{"the mounted file's disk full", true}}) {
+        zv::test::TinyFileSystem disk("size=16k");
+        if (!disk.Mounted()) GTEST_SKIP() << disk.SkipReason();
+        const QString mounted = disk.Path() + S("/settings.ini");
+        TempHome::WriteFile(mounted, kOriginal);
+        home_.WriteIni("placeholder");
+        const zv::test::BindMount mount(mounted, home_.IniPath());
+        if (!mount.Mounted()) GTEST_SKIP() << mount.SkipReason();
+        if (c.fullDisk) disk.Fill();
+        zv::test::ErrorBoxes().clear();
+        RunOn(home_.IniPath(), c.fullDisk ? 3000 : 20);
+        if (c.fullDisk) {
+            EXPECT_EQ(TempHome::ReadFile(mounted), kOriginal) << c.what;
+            EXPECT_EQ(
+                zv::test::ErrorBoxes(),
+                QStringList{ErrorBox(
+                    ("Cannot create file \"" + home_.IniPath().toStdString() + "\". No space left on device").c_str())})
+                << c.what;
+        } else {
+            EXPECT_TRUE(zv::test::ErrorBoxes().isEmpty()) << zv::test::ErrorBoxes().join(u'\n').toStdString();
+            zv::storage::TJvAppIniFileStorage reader(mounted);
+            EXPECT_EQ(reader.ReadString(kSection, S("ed_NIP_Text"), {}), S("1234567890")) << c.what;
+            EXPECT_EQ(reader.ReadString(kListSection, S("Count"), {}), S("20")) << c.what;
+        }
+        EXPECT_EQ(FilesIn(home_.ConfigFolder()), QStringList{S("zentrovaks.ini")}) << c.what;
+    }
 }
 
 TEST_F(SettingsOnATinyDisk, AReadOnlyFolderGetsTheFileWrittenInPlace) {

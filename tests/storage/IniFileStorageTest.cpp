@@ -1,3 +1,4 @@
+#include "OtherUser.h"
 #include "Printers.h"
 #include "TempHome.h"
 
@@ -6,20 +7,25 @@
 #include "platform/Exception.h"
 #include "storage/IniDocument.h"
 #include "storage/IniValues.h"
+#include "storage/SafeFileWrite.h"
 #include "storage/TJvAppIniFileStorage.h"
+#include "storage/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #ifdef Q_OS_UNIX
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -322,6 +328,155 @@ TEST(IniFileStorage, AFileThatIsALinkStaysOneAndItsTargetIsReplaced) {
     }
     EXPECT_TRUE(QFileInfo(home.IniPath()).isSymLink());
     EXPECT_EQ(TempHome::ReadFile(target), QByteArray("[S]\r\nk=new\r\n\r\n"));
+}
+
+TEST(IniFileStorage, AChainOfLinksStaysOneAndTheFileAtItsEndIsReplaced) {
+#ifdef Q_OS_UNIX
+    struct Link {
+        const char* name;  // below the config folder
+        const char* target;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;  // made in order; the last one is zentrovaks.ini
+        const char* end;          // the file the system reaches, below the config folder
+    };
+    const Case cases[] = {
+        {"two absolute links",
+         {{"one.ini", "<config>/data/real.ini"}, {"zentrovaks.ini", "<config>/one.ini"}},
+         "data/real.ini"},
+        // "links" stands for deep/down/links, so "../real.ini" is deep/down/real.ini to the system, not
+        // the decoy real.ini beside zentrovaks.ini that the text seems to name.
+        {"relative links through a linked folder",
+         {{"links", "deep/down/links"},
+          {"deep/down/links/middle.ini", "../real.ini"},
+          {"zentrovaks.ini", "links/middle.ini"}},
+         "deep/down/real.ini"},
+        {"a chain ending in a folder yet to be made",
+         {{"one.ini", "new/folder/real.ini"}, {"zentrovaks.ini", "one.ini"}},
+         "new/folder/real.ini"},
+    };
+    for (const Case& c : cases) {
+        const TempHome home;
+        const QString config = home.ConfigFolder();
+        QDir().mkpath(config + S("/deep/down/links"));
+        QDir().mkpath(config + S("/data"));
+        TempHome::WriteFile(config + S("/real.ini"), "decoy");
+        if (QString(S(c.end)) != S("new/folder/real.ini"))
+            TempHome::WriteFile(config + u'/' + S(c.end), "[S]\r\nk=old\r\n");
+        for (const Link& link : c.links) {
+            const QByteArray target = QString(S(link.target)).replace(S("<config>"), config).toUtf8();
+            ASSERT_EQ(::symlink(target.constData(), (config + u'/' + S(link.name)).toUtf8().constData()), 0) << c.what;
+        }
+        {
+            TJvAppIniFileStorage storage(home.IniPath());
+            storage.WriteString(S("S"), S("k"), S("new"));
+            EXPECT_TRUE(storage.Flush()) << c.what;
+        }
+        for (const Link& link : c.links) EXPECT_TRUE(QFileInfo(config + u'/' + S(link.name)).isSymLink()) << c.what;
+        EXPECT_EQ(TempHome::ReadFile(config + u'/' + S(c.end)), QByteArray("[S]\r\nk=new\r\n\r\n")) << c.what;
+        EXPECT_EQ(TempHome::ReadFile(config + S("/real.ini")), QByteArray("decoy")) << c.what;
+    }
+#else
+    GTEST_SKIP() << "relative links are made the Unix way";
+#endif
+}
+
+TEST(IniFileStorage, ALoopOfLinksIsNeverReplaced) {
+    const TempHome home;
+    const QString other = home.ConfigFolder() + S("/other.ini");
+    QDir().mkpath(home.ConfigFolder());
+    ASSERT_TRUE(QFile::link(home.IniPath(), other));
+    ASSERT_TRUE(QFile::link(other, home.IniPath()));
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("v"));
+        EXPECT_FALSE(storage.Flush());
+    }
+    EXPECT_TRUE(QFileInfo(home.IniPath()).isSymLink());
+    EXPECT_TRUE(QFileInfo(other).isSymLink());
+    EXPECT_EQ(
+        QDir(home.ConfigFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        (QStringList{S("other.ini"), S("zentrovaks.ini")}));
+}
+
+// A folder that others may reach, for a process of another user.
+class SharedFolder {
+public:
+    SharedFolder() { SetMode(top_.path(), 0755); }
+    QString Path() const { return top_.path(); }
+
+    // Sets every bit of a file's mode, the sticky bit included (Qt's permissions lack it).
+    static void SetMode(const QString& path, unsigned mode) {
+#ifdef Q_OS_UNIX
+        ::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(mode));
+#else
+        (void)path;
+        (void)mode;
+#endif
+    }
+
+private:
+    QTemporaryDir top_;
+};
+
+TEST(IniFileStorage, AFileInAStickyFolderOfAnotherUserIsWrittenInPlace) {
+    // Another user may write the file but not rename over it: the folder and the file are root's.
+    const SharedFolder shared;
+    const QString folder = shared.Path() + S("/sticky");
+    const QString iniPath = folder + S("/zentrovaks.ini");
+    TempHome::WriteFile(iniPath, "[S]\r\nk=old\r\n[Other]\r\nz=1\r\n");
+    SharedFolder::SetMode(folder, 01777);
+    SharedFolder::SetMode(iniPath, 0666);
+    const zv::test::AsOtherUser writer([&] {
+        TJvAppIniFileStorage storage(iniPath);
+        storage.FlushOnDestroy = false;
+        storage.WriteString(S("S"), S("k"), S("new"));
+        return std::string(storage.Flush() ? "saved" : "not saved");
+    });
+    if (!writer.Ran()) GTEST_SKIP() << writer.SkipReason();
+    EXPECT_EQ(writer.Result(), "saved");
+    EXPECT_EQ(TempHome::ReadFile(iniPath), QByteArray("[S]\r\nk=new\r\n\r\n[Other]\r\nz=1\r\n\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")});
+}
+
+TEST(IniFileStorage, AFolderThatCannotBeCreatedIsReportedWithItsCause) {
+    const SharedFolder shared;  // root's: another user may not make a folder in it
+    const QString iniPath = shared.Path() + S("/missing/zentrovaks.ini");
+    const zv::test::AsOtherUser writer([&] {
+        try {
+            zv::storage::ReplaceFileContent(iniPath, "[S]\r\n");
+            return std::string("written");
+        } catch (const zv::storage::EFCreateError& error) {
+            return error.Message().toStdString();
+        }
+    });
+    if (!writer.Ran()) GTEST_SKIP() << writer.SkipReason();
+    EXPECT_EQ(writer.Result(), "Cannot create file \"" + iniPath.toStdString() + "\". Permission denied");
+}
+
+TEST(IniFileStorage, ASaveRemovesStaleTemporaryFilesButNotAWriteStillGoingOn) {
+    const TempHome home;
+    home.WriteIni("[S]\r\nk=old\r\n");
+    const QString folder = home.ConfigFolder() + u'/';
+    // Left by writes that were killed.
+    for (const char* stale : {"zentrovaks.ini.1f2e3d4c.tmp", "zentrovaks.ini.0.tmp"})
+        TempHome::WriteFile(folder + S(stale), "[S]\r\nk=half");
+    // Not of this file's writes.
+    const QStringList foreign{S("zentrovaks.ini.bak"), S("zentrovaks.ini.notours.tmp"), S("other.ini.1f2e.tmp"),
+                              S("zentrovaks.ini..tmp")};
+    for (const QString& name : foreign) TempHome::WriteFile(folder + name, "x");
+    // Another instance's write, still going on.
+    const zv::storage::TTemporaryFile busy(home.IniPath());
+    ASSERT_TRUE(QFileInfo::exists(busy.FileName()));
+    {
+        TJvAppIniFileStorage storage(home.IniPath());
+        storage.WriteString(S("S"), S("k"), S("new"));
+    }
+    QStringList expected = foreign + QStringList{S("zentrovaks.ini"), QFileInfo(busy.FileName()).fileName()};
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=new\r\n\r\n"));
 }
 
 TEST(IniFileStorage, ALineBreakInsideAValueEndsItAtTheNextStart) {
