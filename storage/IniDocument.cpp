@@ -30,6 +30,12 @@ std::vector<QStringView> SplitLines(QStringView text) {
     return lines;
 }
 
+QStringView UpToLineBreak(QStringView text, QStringView lineBreaks) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (lineBreaks.contains(text[i])) return text.first(i);
+    return text;
+}
+
 bool IsSectionHeader(QStringView line) { return line.size() >= 2 && line.front() == u'[' && line.back() == u']'; }
 
 TIniLine ParseLine(QStringView line) {
@@ -62,13 +68,16 @@ TIniDocument TIniDocument::Parse(QStringView text) {
     return document;
 }
 
-QString TIniDocument::Serialize() const {
+QString TIniDocument::Serialize(QStringView lineBreaks) const {
     const QString lineEnd = QStringLiteral("\r\n");
+    const auto oneLine = [lineBreaks](QStringView text) { return UpToLineBreak(text, lineBreaks); };
     QString text;
     for (const TIniSection& section : sections_) {
-        text += u'[' + section.name + u']' + lineEnd;
-        for (const TIniLine& line : section.lines)
-            text += (line.hasKey ? line.key + u'=' + line.value : line.value) + lineEnd;
+        text += u'[' + oneLine(section.name) + u']' + lineEnd;
+        for (const TIniLine& line : section.lines) {
+            if (line.hasKey) text += oneLine(line.key) + u'=';
+            text += oneLine(line.value) + lineEnd;
+        }
         text += lineEnd;
     }
     return text;

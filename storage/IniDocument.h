@@ -30,8 +30,10 @@ public:
     // Reads text by the line rules: stripped at both ends, empty and ";" lines skipped, "[name]"
     // opens a section, lines before the first section dropped.
     static TIniDocument Parse(QStringView text);
-    // Every section as "[name]", its lines, one empty line; CR LF after every line.
-    QString Serialize() const;
+    // Every section as "[name]", its lines, one empty line; CR LF after every line. A name or value
+    // is written up to its first character of lineBreaks, so that no text can add a line to the file
+    // or change its sections (a host program may have put a line break into a stored field).
+    QString Serialize(QStringView lineBreaks = u"\r\n") const;
 
     const QString* Value(QStringView section, QStringView key) const;
     bool HasSection(QStringView section) const;

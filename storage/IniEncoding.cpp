@@ -61,4 +61,16 @@ QByteArray EncodeIniText(QStringView text, TIniEncoding encoding) {
     return TextToAnsiBytes(text);
 }
 
+QString LineBreakCharacters(TIniEncoding encoding) {
+    QString breaks = QStringLiteral("\r\n");
+    if (encoding != TIniEncoding::Ansi) return breaks;
+    const unsigned codePage = zv::platform::AnsiCodePage();
+    for (char16_t unit = 1; unit != 0; ++unit) {
+        if (unit == u'\r' || unit == u'\n' || QChar::isSurrogate(unit)) continue;
+        const QByteArray bytes = zv::platform::UnicodeToAnsi(QStringView(&unit, 1), codePage);
+        if (bytes.contains('\r') || bytes.contains('\n')) breaks += QChar(unit);
+    }
+    return breaks;
+}
+
 }  // namespace zv::storage

@@ -22,4 +22,9 @@ TDecodedText DecodeIniBytes(QByteArrayView bytes);
 // the ANSI conversion cannot take at all gives the empty value.
 QByteArray EncodeIniText(QStringView text, TIniEncoding encoding);
 
+// The characters that the encoding writes as a CR or an LF byte, each of which ends a line when the
+// file is read back: CR and LF themselves, and in an ANSI code page every character whose best fit
+// is one of them (code page 874 writes "◙" as LF and "♪" as CR).
+QString LineBreakCharacters(TIniEncoding encoding);
+
 }  // namespace zv::storage

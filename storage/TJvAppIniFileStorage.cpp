@@ -47,7 +47,7 @@ void TJvAppIniFileStorage::Reload() {
 
 bool TJvAppIniFileStorage::Flush() {
     if (readOnly_) return false;
-    const QString text = document_.Serialize();
+    const QString text = document_.Serialize(LineBreakCharacters(encoding_));
     const QByteArray bytes = EncodeIniText(text, encoding_);
     if (bytes.isEmpty() && !text.isEmpty()) return false;  // never replace settings by nothing
     try {

@@ -85,6 +85,12 @@ TEST(IniDocument, DeletingManyKeysKeepsTheOrderAndTheFirstOfEqualNames) {
     EXPECT_EQ(twice.Serialize(), S("[S]\r\nK=second\r\n\r\n[s]\r\nk=other\r\n\r\n"));
 }
 
+TEST(IniDocument, NamesAreWrittenUpToTheirFirstLineBreak) {
+    TIniDocument doc;
+    doc.SetValue(S("A\r\n[X]"), S("k\nz=1"), S("v"));
+    EXPECT_EQ(doc.Serialize(), S("[A]\r\nk=v\r\n\r\n"));
+}
+
 TEST(IniValues, Integers) {
     struct Case {
         const char16_t* text;
@@ -488,5 +494,90 @@ TEST(IniFileStorage, ALineBreakInsideAValueEndsItAtTheNextStart) {
     }
     const TJvAppIniFileStorage again(home.IniPath());
     EXPECT_EQ(again.ReadString(S("S"), S("k"), {}), S("first"));
-    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=first\r\nsecond\r\n\r\n"));
+    EXPECT_EQ(home.ReadIni(), QByteArray("[S]\r\nk=first\r\n\r\n"));  // the rest is not written
+}
+
+namespace {
+
+// A settings file with a section on either side of the value under test, as a host program that
+// writes a text into a stored field would leave it.
+struct LineBreakFile {
+    TIniEncoding encoding;
+    unsigned codePage;  // for an ANSI file
+
+    QByteArray Bytes(const QString& text) const {
+        switch (encoding) {
+            case TIniEncoding::Utf8:
+                return "\xEF\xBB\xBF" + text.toUtf8();
+            case TIniEncoding::Utf16LE:
+                return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
+            default:
+                return text.toLatin1();
+        }
+    }
+
+    // Writes value between two keys and reads the file back after a restart.
+    std::unique_ptr<TJvAppIniFileStorage> WriteAndRestart(const TempHome& home, const QString& value) const {
+        zv::platform::SetAnsiCodePageForTesting(codePage);
+        home.WriteIni(Bytes(S("[S]\r\nbefore=1\r\n[T]\r\nz=2\r\n")));
+        {
+            TJvAppIniFileStorage storage(home.IniPath());
+            storage.WriteString(S("S"), S("k"), value);
+            storage.WriteString(S("S"), S("after"), S("3"));
+        }
+        auto again = std::make_unique<TJvAppIniFileStorage>(home.IniPath());
+        zv::platform::SetAnsiCodePageForTesting(0);
+        return again;
+    }
+};
+
+// The file has the sections and keys that were written, and no other.
+void ExpectTheStructureKept(const TJvAppIniFileStorage& storage, const std::string& what) {
+    EXPECT_EQ(storage.Keys(S("S")), (std::vector<QString>{S("before"), S("k"), S("after")})) << what;
+    EXPECT_EQ(storage.Keys(S("T")), std::vector<QString>{S("z")}) << what;
+    EXPECT_EQ(storage.ReadString(S("S"), S("after"), {}), S("3")) << what;
+    EXPECT_EQ(storage.ReadString(S("T"), S("z"), {}), S("2")) << what;
+    EXPECT_FALSE(storage.SectionExists(S("Injected"))) << what;
+}
+
+}  // namespace
+
+TEST(IniFileStorage, AValueWithALineBreakIsWrittenUpToItAndTheFileKeepsItsStructure) {
+    struct Case {
+        const char* what;
+        LineBreakFile file;
+        const char* value;
+        const char* readBack;
+    };
+    const LineBreakFile ansi{TIniEncoding::Ansi, 1250};
+    const LineBreakFile thai{TIniEncoding::Ansi, 874};
+    const Case cases[] = {
+        {"CR", ansi, "first\rsecond", "first"},
+        {"LF", ansi, "first\nafter=x", "first"},
+        {"CR LF", ansi, "first\r\nsecond", "first"},
+        {"a section of its own", ansi, "x\r\n[Injected]\r\nk=v", "x"},
+        {"a break first", ansi, "\n[Injected]", ""},
+        {"code page 874 writes \"◙\" as LF", thai, "a◙[Injected]", "a"},
+        {"code page 874 writes \"♪\" as CR", thai, "b♪[Injected]", "b"},
+        {"UTF-8", {TIniEncoding::Utf8, 0}, "x\n[Injected]", "x"},
+        {"UTF-16", {TIniEncoding::Utf16LE, 0}, "x\r[Injected]", "x"},
+    };
+    for (const Case& c : cases) {
+        const TempHome home;
+        const auto storage = c.file.WriteAndRestart(home, S(c.value));
+        EXPECT_EQ(storage->ReadString(S("S"), S("k"), {}), S(c.readBack)) << c.what;
+        ExpectTheStructureKept(*storage, c.what);
+    }
+}
+
+TEST(IniFileStorage, NoCharacterOfAnyAnsiCodePageAddsALine) {
+    QString everyCharacter;  // but the two line breaks themselves, which the table above covers
+    for (char16_t unit = 0; unit < 0xFFFF; ++unit)
+        if (unit != u'\r' && unit != u'\n' && !QChar::isSurrogate(unit)) everyCharacter += QChar(unit);
+    for (const unsigned codePage :
+         {874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u}) {
+        const TempHome home;
+        const auto storage = LineBreakFile{TIniEncoding::Ansi, codePage}.WriteAndRestart(home, everyCharacter);
+        ExpectTheStructureKept(*storage, "code page " + std::to_string(codePage));
+    }
 }
