@@ -43,7 +43,6 @@ public:
     void DeleteValues(const QString& section, const std::function<bool(const QString& key)>& doomed);
     std::vector<QString> Keys(const QString& section) const { return document_.Keys(section); }
 
-    const QString& FileName() const { return fileName_; }
     bool ReadOnly() const { return readOnly_; }
     TIniEncoding Encoding() const { return encoding_; }
     bool FlushOnDestroy = true;
