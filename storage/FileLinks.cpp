@@ -40,6 +40,7 @@ QString WithResolvedFolder(const QString& path) {
 }  // namespace
 
 std::optional<QString> FileAtEndOfLinks(const QString& name) {
+    if (!QFileInfo(name).isSymLink()) return name;
     QString path = WithResolvedFolder(name);
     for (int followed = 0; QFileInfo(path).isSymLink(); ++followed) {
         if (followed == kMaxLinks) return std::nullopt;

@@ -81,7 +81,8 @@ bool TTemporaryFile::Claim() {
     // A handle of its own holds the lock, so that the file can be closed before it is renamed.
     lockHandle_ = ::dup(file_.handle());
     if (lockHandle_ < 0) return true;  // written unlocked: at worst removed and then written in place
-    if (::flock(lockHandle_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;  // no locks here
+    // Held by a save that took the file for stale (it removes it); any other failure: no locks here.
+    if (::flock(lockHandle_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
     struct stat opened {};
     return ::fstat(lockHandle_, &opened) != 0 || opened.st_nlink > 0;
 #endif
