@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 namespace zv::storage {
 namespace {
@@ -64,13 +65,17 @@ QByteArray EncodeIniText(QStringView text, TIniEncoding encoding) {
 QString LineBreakCharacters(TIniEncoding encoding) {
     QString breaks = QStringLiteral("\r\n");
     if (encoding != TIniEncoding::Ansi) return breaks;
+    // Asking the code page about every UTF-16 unit takes milliseconds; the answer per code page never changes.
+    static std::map<unsigned, QString> breaksOfCodePage;
     const unsigned codePage = zv::platform::AnsiCodePage();
+    const auto known = breaksOfCodePage.find(codePage);
+    if (known != breaksOfCodePage.end()) return known->second;
     for (char16_t unit = 1; unit != 0; ++unit) {
         if (unit == u'\r' || unit == u'\n' || QChar::isSurrogate(unit)) continue;
         const QByteArray bytes = zv::platform::UnicodeToAnsi(QStringView(&unit, 1), codePage);
         if (bytes.contains('\r') || bytes.contains('\n')) breaks += QChar(unit);
     }
-    return breaks;
+    return breaksOfCodePage.emplace(codePage, breaks).first->second;
 }
 
 }  // namespace zv::storage
