@@ -61,6 +61,7 @@ private:
     void MarkReceivedBytes(Clock::time_point now);
     bool Stalled(Clock::time_point now) const;
     bool HeaderLine(QByteArrayView line);
+    void CountReceived(qsizetype size);
     void HeadComplete();
     bool Receive(QByteArrayView raw);
     bool Count(qsizetype size);
@@ -69,7 +70,8 @@ private:
     static size_t OnHeader(char* data, size_t size, size_t count, void* self);
     static size_t OnBody(char* data, size_t size, size_t count, void* self);
     static int OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
-    static int OnRequest(void* self, char*, char*, int, int);
+    static int OnRequest(void* self, char* peerIp, char* localIp, int peerPort, int localPort);
+    static int OnDebug(CURL*, curl_infotype type, char*, size_t size, void* self);
     static int OnSocketOpened(void* self, curl_socket_t socket, curlsocktype);
     static int OnSocketClosing(void* self, curl_socket_t socket);
     static CURLcode OnSslContext(CURL*, void* sslCtx, void* self);
@@ -86,7 +88,9 @@ private:
     int timeoutMs = 0;
     int requestsSent = 0;
     qsizetype headBytes = 0;
-    qsizetype bodyBytes = 0;  // decoded bytes handed on, or raw bytes of a body not handed on
+    qsizetype bodyBytes = 0;          // decoded bytes handed on, or raw bytes of a body not handed on
+    qsizetype bodyBytesReceived = 0;  // as sent: chunk framing and content coding included
+    bool tlsBytesReceived = false;    // the server has begun its side of a TLS handshake
     std::unique_ptr<ContentDecoder> decoder;
     TransferFailure found;  // what the callbacks found wrong
     std::exception_ptr handlerFailure;
@@ -140,6 +144,10 @@ void TElHTTPSClient::Session::ConfigureOnce() {
     curl.Set(CURLOPT_SOCKOPTDATA, static_cast<void*>(this));
     curl.SetFunction(CURLOPT_CLOSESOCKETFUNCTION, &Session::OnSocketClosing);
     curl.Set(CURLOPT_CLOSESOCKETDATA, static_cast<void*>(this));
+    // The body as received, before libcurl takes the chunk framing off, reaches only the debug hook.
+    curl.SetFunction(CURLOPT_DEBUGFUNCTION, &Session::OnDebug);
+    curl.Set(CURLOPT_DEBUGDATA, static_cast<void*>(this));
+    curl.Set(CURLOPT_VERBOSE, 1L);
 }
 
 void TElHTTPSClient::Session::ConfigurePerTransfer(const RequestAddress& address) {
@@ -165,6 +173,9 @@ void TElHTTPSClient::Session::StartTransfer(const RequestAddress& address, bool 
     requestsSent = 0;
     headBytes = 0;
     bodyBytes = 0;
+    bodyBytesReceived = 0;
+    tlsBytesReceived = false;
+    sockets.BeginTransfer();
     decoder.reset();
     found = TransferFailure();
     handlerFailure = nullptr;
@@ -198,6 +209,8 @@ void TElHTTPSClient::Session::Fail(CURLcode code, const RequestAddress& address)
     failure.TimeoutMs = timeoutMs;
     failure.MaxHeadBytes = MaxHeadBytes;
     failure.MaxBodySize = MaxBodySize;
+    failure.MaxBodyBytesReceived = MaxBodyBytesReceived;
+    failure.HandshakeUnderWay = tlsBytesReceived;
     failure.CertificateError = certificates.VerificationError();
     failure.CertificateRefused = certificates.RefusedByHandler();
     failure.UnsupportedCoding = head.UnsupportedCoding();
@@ -213,15 +226,28 @@ bool TElHTTPSClient::Session::Stalled(Clock::time_point now) const {
 // False stops the transfer.
 bool TElHTTPSClient::Session::HeaderLine(QByteArrayView line) {
     headBytes += line.size();
-    if (headBytes > MaxHeadBytes) {
+    // libcurl hands on the trailers of a chunked body without the empty line that ends them.
+    const qsizetype endOfTrailers = head.Complete() ? 2 : 0;
+    if (headBytes + endOfTrailers > MaxHeadBytes) {
         found.HeadTooLarge = true;
         return false;
     }
     const bool wasComplete = head.Complete();
     head.Add(line);
+    // We never ask for another protocol: what follows would be read as HTTP.
+    if (head.Status() == 101) {
+        found.ProtocolSwitch = true;
+        return false;
+    }
     if (!wasComplete && head.Complete()) HeadComplete();
     // A transfer coding we cannot undo would hand on garbage as the body: stop here.
     return head.UnsupportedCoding().isEmpty();
+}
+
+// Noted here, acted on at the next callback that can stop the transfer.
+void TElHTTPSClient::Session::CountReceived(qsizetype size) {
+    bodyBytesReceived += size;
+    if (bodyBytesReceived > MaxBodyBytesReceived) found.BodyReceivedTooLarge = true;
 }
 
 void TElHTTPSClient::Session::HeadComplete() {
@@ -283,6 +309,7 @@ size_t TElHTTPSClient::Session::OnHeader(char* data, size_t size, size_t count, 
     auto& session = *static_cast<Session*>(self);
     const size_t bytes = size * count;
     session.MarkProgress();
+    if (session.found.BodyReceivedTooLarge) return 0;
     try {
         return session.HeaderLine(QByteArrayView(data, static_cast<qsizetype>(bytes))) ? bytes : 0;
     } catch (const std::bad_alloc&) {
@@ -295,6 +322,7 @@ size_t TElHTTPSClient::Session::OnBody(char* data, size_t size, size_t count, vo
     auto& session = *static_cast<Session*>(self);
     const size_t bytes = size * count;
     session.MarkProgress();
+    if (session.found.BodyReceivedTooLarge) return 0;
     bool received = false;
     try {
         received = session.Receive(QByteArrayView(data, static_cast<qsizetype>(bytes)));
@@ -308,11 +336,22 @@ size_t TElHTTPSClient::Session::OnBody(char* data, size_t size, size_t count, vo
 // Called before the request goes out on a connection, new or reused. A second call in one transfer
 // is libcurl about to send the request again, because the reused connection was closed without a
 // reply after the request went out: the server may well have counted it, so the GET fails.
-int TElHTTPSClient::Session::OnRequest(void* self, char*, char*, int, int) {
+int TElHTTPSClient::Session::OnRequest(void* self, char* peerIp, char* localIp, int peerPort, int localPort) {
     auto& session = *static_cast<Session*>(self);
-    if (++session.requestsSent == 1) return CURL_PREREQFUNC_OK;
+    if (++session.requestsSent == 1) {
+        session.sockets.Watch({peerIp, peerPort, localIp, localPort});
+        return CURL_PREREQFUNC_OK;
+    }
     session.found.ResendRefused = true;
     return CURL_PREREQFUNC_ABORT;
+}
+
+// Called only while verbose, which is set for this alone; libcurl's own texts are not wanted.
+int TElHTTPSClient::Session::OnDebug(CURL*, curl_infotype type, char*, size_t size, void* self) {
+    auto& session = *static_cast<Session*>(self);
+    if (type == CURLINFO_DATA_IN) session.CountReceived(static_cast<qsizetype>(size));
+    if (type == CURLINFO_SSL_DATA_IN) session.tlsBytesReceived = true;
+    return 0;
 }
 
 int TElHTTPSClient::Session::OnSocketOpened(void* self, curl_socket_t socket, curlsocktype) {
@@ -345,7 +384,7 @@ int TElHTTPSClient::Session::OnProgress(void* self, curl_off_t, curl_off_t downl
     // bytes it counts can only make the last progress later. libcurl calls here several times a GET.
     if (session.Stalled(now)) session.MarkReceivedBytes(now);
     session.found.TimedOut = session.Stalled(now);
-    return session.found.TimedOut ? 1 : 0;
+    return session.found.TimedOut || session.found.BodyReceivedTooLarge ? 1 : 0;
 }
 
 CURLcode TElHTTPSClient::Session::OnSslContext(CURL*, void* sslCtx, void* self) {
