@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/EElHTTPSClientError.h"
+#include "net/ReplyLimits.h"
 #include "net/TElX509Certificate.h"
 
 #include <QString>
@@ -11,8 +12,11 @@
 
 namespace zv::net {
 
+class CurlTransfer;
+
 // The HTTPS client of the main window: one blocking HTTP/1.0 GET at a time on the caller's thread,
-// over one libcurl handle kept between requests so that a connection can be reused.
+// over one libcurl handle kept between requests so that a connection can be reused (CurlTransfer),
+// following redirects here.
 //
 // Whatever a server sends, a GET either returns or throws EElHTTPSClientError naming the host and
 // the cause, and the memory it takes stays bounded:
@@ -20,8 +24,8 @@ namespace zv::net {
 //   and content coding included) at most MaxBodyBytesReceived, the header block (trailers of a
 //   chunked body included) at most MaxHeadBytes; a larger one fails the GET, so that input that
 //   decodes to nothing cannot go on for ever either;
-// - gzip and deflate bodies are decoded here, strictly: a compressed body that ends before its
-//   stream does, without its trailer or with a wrong checksum fails the GET;
+// - gzip (of one or more members) and deflate bodies are decoded here, strictly: a compressed body
+//   that ends before its stream does, without its trailer or with a wrong checksum fails the GET;
 // - a reply that breaks the framing of HTTP (a malformed chunk, a protocol switch nobody asked for)
 //   fails the GET as malformed;
 // - the request goes out once: a kept-alive connection that turns out to be closed before anything
@@ -36,11 +40,9 @@ public:
         std::function<void(TElHTTPSClient* Sender, const TElX509Certificate& Certificate, bool& Validate)>;
 
     static constexpr int MaxRedirections = 10;
-    // The register's largest reply (30 subjects) is about 0.3 MB and its headers a few hundred bytes.
-    static constexpr qsizetype MaxBodySize = 32 * 1024 * 1024;
-    // Room for the framing and coding of a body at MaxBodySize in any sane chunking.
-    static constexpr qsizetype MaxBodyBytesReceived = 2 * MaxBodySize;
-    static constexpr qsizetype MaxHeadBytes = 100 * 1024;  // libcurl's own limit for one header line
+    static constexpr qsizetype MaxBodySize = ReplyLimits::MaxBodySize;
+    static constexpr qsizetype MaxBodyBytesReceived = ReplyLimits::MaxBodyBytesReceived;
+    static constexpr qsizetype MaxHeadBytes = ReplyLimits::MaxHeadBytes;
 
     TElHTTPSClient();
     ~TElHTTPSClient();
@@ -67,11 +69,8 @@ public:
     QString ResponseHeadersText() const;
 
 private:
-    struct Session;
-    friend struct Session;
-
     QStringList responseHeaders_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<CurlTransfer> transfer_;
 };
 
 }  // namespace zv::net
