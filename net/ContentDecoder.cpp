@@ -15,21 +15,24 @@ namespace {
 constexpr qsizetype kMaxCodings = 5;
 // Bytes that a server sending raw deflate may add after the stream (a stray checksum).
 constexpr qsizetype kRawDeflateSlack = 4;
-// Kept for a second try as raw deflate while nothing has come out; its header fails in 2 bytes.
+// A deflate body that fails within this many bytes, before anything came out, is tried again as raw
+// deflate; a zlib header fails in 2.
 constexpr qsizetype kMaxReplay = 64 * 1024;
 constexpr qsizetype kMaxFeed = 1024 * 1024;  // zlib counts in 32 bits
+// Every gzip member begins with these two bytes (RFC 1952).
+constexpr QByteArrayView kGzipMagic("\x1f\x8b", 2);
 
 }  // namespace
 
-// One zlib inflater: "gzip" takes a gzip or zlib stream, "deflate" a zlib stream or, as servers
-// that leave out the zlib header send it, raw deflate.
+// One zlib inflater: "gzip" takes a gzip stream of one or more members or a zlib stream, "deflate" a
+// zlib stream or, as servers that leave out the zlib header send it, raw deflate.
 class ContentDecoder::Stage {
 public:
     enum class Kind { Gzip, Deflate };
 
     // MAX_WBITS + 32: a gzip or a zlib header, whichever comes.
-    explicit Stage(Kind kind) : replayable_(kind == Kind::Deflate) {
-        Init(kind == Kind::Gzip ? MAX_WBITS + 32 : MAX_WBITS);
+    explicit Stage(Kind kind) : gzip_(kind == Kind::Gzip), replayable_(kind == Kind::Deflate) {
+        Init(gzip_ ? MAX_WBITS + 32 : MAX_WBITS);
     }
     ~Stage() { inflateEnd(&z_); }
     Stage(const Stage&) = delete;
@@ -44,7 +47,8 @@ public:
         return FeedPiece(in, out, error);
     }
 
-    bool Ended() const { return ended_; }
+    // Whether the stream (its last gzip member) reached its end, with nothing begun after it.
+    bool Ended() const { return ended_ && nextMagic_.isEmpty(); }
 
 private:
     void Init(int windowBits) {
@@ -52,9 +56,25 @@ private:
         if (inflateInit2(&z_, windowBits) != Z_OK) throw std::bad_alloc();
     }
 
-    Result FeedPiece(QByteArrayView in, const Output& out, QString& error) {
-        if (ended_) return AfterEnd(in, error);
-        KeepForReplay(in);
+    // A loop, not a recursion, over the members that one piece may hold: there may be thousands.
+    Result FeedPiece(const QByteArrayView piece, const Output& out, QString& error) {
+        QByteArrayView in = piece;
+        for (;;) {
+            if (ended_) {
+                if (in.isEmpty()) return Result::Ok;
+                if (!gzip_) return AfterEnd(in, error);
+                const Result next = BeginNextMember(in, out, error);
+                if (next != Result::Ok || ended_) return next;
+            }
+            const Result result = Inflate(in, out, error);
+            if (result == Result::Damaged && MayBeRawDeflate()) return RetryAsRawDeflate(piece, out, error);
+            if (result != Result::Ok) return result;
+            if (!ended_) return KeepForReplay(piece);
+        }
+    }
+
+    // Inflates until the input is used up or the stream ends; `in` is left at what follows the end.
+    Result Inflate(QByteArrayView& in, const Output& out, QString& error) {
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
         z_.avail_in = static_cast<uInt>(in.size());
         for (;;) {
@@ -69,9 +89,9 @@ private:
             }
             if (code == Z_STREAM_END) {
                 ended_ = true;
-                return AfterEnd(QByteArrayView(reinterpret_cast<const char*>(z_.next_in), z_.avail_in), error);
+                in = in.sliced(in.size() - static_cast<qsizetype>(z_.avail_in));
+                return Result::Ok;
             }
-            if (code == Z_DATA_ERROR && replayable_ && !anyOutput_) return RetryAsRawDeflate(out, error);
             if (code == Z_MEM_ERROR) throw std::bad_alloc();
             if (code == Z_BUF_ERROR) return Result::Ok;  // all input taken, nothing more to give out
             if (code != Z_OK) {
@@ -83,40 +103,68 @@ private:
         }
     }
 
-    void KeepForReplay(QByteArrayView in) {
-        if (!replayable_ || anyOutput_) return;
-        if (replay_.size() + in.size() > kMaxReplay) {
-            replayable_ = false;
-            replay_.clear();
-            return;
+    // After a gzip member only another member may follow; its first byte may end a piece.
+    Result BeginNextMember(QByteArrayView& in, const Output& out, QString& error) {
+        const QByteArrayView start = in.first(std::min(kGzipMagic.size() - nextMagic_.size(), in.size()));
+        const QByteArray magic = nextMagic_ + start.toByteArray();
+        if (!kGzipMagic.startsWith(magic)) return GoesOnAfterEnd(error);
+        in = in.sliced(start.size());
+        if (magic.size() < kGzipMagic.size()) {
+            nextMagic_ = magic;
+            return Result::Ok;
         }
-        replay_.append(in);
+        nextMagic_.clear();
+        if (inflateReset(&z_) != Z_OK) throw std::bad_alloc();
+        ended_ = false;
+        QByteArrayView header = magic;
+        return Inflate(header, out, error);
     }
 
-    Result RetryAsRawDeflate(const Output& out, QString& error) {
+    // While nothing has come out, the pieces fed are kept, up to kMaxReplay bytes, for a retry.
+    Result KeepForReplay(QByteArrayView piece) {
+        if (!replayable_ || anyOutput_) return Result::Ok;
+        if (replay_.size() + piece.size() > kMaxReplay) {
+            replayable_ = false;  // a failure from here on lies beyond kMaxReplay bytes
+            replay_.clear();
+        } else {
+            replay_.append(piece);
+        }
+        return Result::Ok;
+    }
+
+    bool MayBeRawDeflate() const { return replayable_ && !anyOutput_ && z_.total_in <= static_cast<uLong>(kMaxReplay); }
+
+    // Starts again from the first byte, with the kept pieces and the whole of this one.
+    Result RetryAsRawDeflate(QByteArrayView piece, const Output& out, QString& error) {
         inflateEnd(&z_);
         Init(-MAX_WBITS);
         raw_ = true;
         replayable_ = false;
-        const QByteArray replay = std::move(replay_);
+        error.clear();
+        const QByteArray replay = std::move(replay_) + piece.toByteArray();
         replay_.clear();
         return FeedPiece(replay, out, error);
     }
 
     Result AfterEnd(QByteArrayView rest, QString& error) {
-        if (rest.isEmpty()) return Result::Ok;
         slack_ += rest.size();
         if (raw_ && slack_ <= kRawDeflateSlack) return Result::Ok;
+        return GoesOnAfterEnd(error);
+    }
+
+    static Result GoesOnAfterEnd(QString& error) {
         error = u"the compressed body goes on after its end"_s;
         return Result::Damaged;
     }
 
     z_stream z_{};
+    bool gzip_;        // a gzip stream, which may hold several members
     bool replayable_;  // a deflate stream that may still turn out to be raw deflate
     bool raw_ = false;
     bool ended_ = false;
     bool anyOutput_ = false;
     qsizetype slack_ = 0;
+    QByteArray nextMagic_;  // the start of the next gzip member's header, while it is incomplete
     QByteArray replay_;
     std::array<char, 16 * 1024> buffer_{};
 };
@@ -141,7 +189,7 @@ ContentDecoder::ContentDecoder(const QList<QByteArray>& codings) {
         } else if (coding == "deflate") {
             kinds.append(Stage::Kind::Deflate);
         } else {
-            refusal_ = u"unsupported content coding \"%1\""_s.arg(QString::fromLatin1(coding));
+            refusal_ = u"the content coding \"%1\" is not supported"_s.arg(QString::fromLatin1(coding));
             return;
         }
     }

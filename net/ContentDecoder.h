@@ -13,7 +13,9 @@ namespace zv::net {
 
 // Undoes the content codings of a reply body (gzip, deflate) as it arrives, strictly: a body that
 // ends before its compressed stream does, has a wrong checksum, or goes on after the stream's end is
-// refused. Memory stays the same whatever the body inflates to: the output goes out in small pieces.
+// refused; a gzip body may hold several members, one after the other. Whether a deflate body is a
+// zlib stream or raw deflate does not depend on how it is cut into pieces. Memory stays the same
+// whatever the body inflates to: the output goes out in small pieces.
 class ContentDecoder {
 public:
     // One decoded piece; false stops the decoding.

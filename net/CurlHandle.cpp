@@ -63,6 +63,10 @@ void CurlEasy::SetFunction(CURLoption option, curl_closesocket_callback function
     Check(curl_easy_setopt(handle_, option, function), option);
 }
 
+void CurlEasy::SetFunction(CURLoption option, curl_debug_callback function) {
+    Check(curl_easy_setopt(handle_, option, function), option);
+}
+
 long CurlEasy::ResponseCode() const {
     long code = 0;
     curl_easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &code);

@@ -30,6 +30,7 @@ public:
     void SetFunction(CURLoption option, curl_prereq_callback function);
     void SetFunction(CURLoption option, curl_sockopt_callback function);
     void SetFunction(CURLoption option, curl_closesocket_callback function);
+    void SetFunction(CURLoption option, curl_debug_callback function);
 
     // Runs the transfer on the calling thread.
     CURLcode Perform() const { return curl_easy_perform(handle_); }

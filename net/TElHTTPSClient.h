@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/EElHTTPSClientError.h"
+#include "net/ReplyLimits.h"
 #include "net/TElX509Certificate.h"
 
 #include <QString>
@@ -11,15 +12,22 @@
 
 namespace zv::net {
 
+class CurlTransfer;
+
 // The HTTPS client of the main window: one blocking HTTP/1.0 GET at a time on the caller's thread,
-// over one libcurl handle kept between requests so that a connection can be reused.
+// over one libcurl handle kept between requests so that a connection can be reused (CurlTransfer),
+// following redirects here.
 //
 // Whatever a server sends, a GET either returns or throws EElHTTPSClientError naming the host and
 // the cause, and the memory it takes stays bounded:
-// - the decoded body of a response is at most MaxBodySize bytes, the header block (trailers of a
-//   chunked body included) at most MaxHeadBytes; a larger one fails the GET;
-// - gzip and deflate bodies are decoded here, strictly: a compressed body that ends before its
-//   stream does, without its trailer or with a wrong checksum fails the GET;
+// - the decoded body of a response is at most MaxBodySize bytes, the bytes received for it (framing
+//   and content coding included) at most MaxBodyBytesReceived, the header block (trailers of a
+//   chunked body included) at most MaxHeadBytes; a larger one fails the GET, so that input that
+//   decodes to nothing cannot go on for ever either;
+// - gzip (of one or more members) and deflate bodies are decoded here, strictly: a compressed body
+//   that ends before its stream does, without its trailer or with a wrong checksum fails the GET;
+// - a reply that breaks the framing of HTTP (a malformed chunk, a protocol switch nobody asked for)
+//   fails the GET as malformed;
 // - the request goes out once: a kept-alive connection that turns out to be closed before anything
 //   was sent is replaced by a new one, but once the request has been sent, a connection closed
 //   without a reply fails the GET (libcurl would send the request again);
@@ -32,17 +40,18 @@ public:
         std::function<void(TElHTTPSClient* Sender, const TElX509Certificate& Certificate, bool& Validate)>;
 
     static constexpr int MaxRedirections = 10;
-    // The register's largest reply (30 subjects) is about 0.3 MB and its headers a few hundred bytes.
-    static constexpr qsizetype MaxBodySize = 32 * 1024 * 1024;
-    static constexpr qsizetype MaxHeadBytes = 100 * 1024;  // libcurl's own limit for one header line
+    static constexpr qsizetype MaxBodySize = ReplyLimits::MaxBodySize;
+    static constexpr qsizetype MaxBodyBytesReceived = ReplyLimits::MaxBodyBytesReceived;
+    static constexpr qsizetype MaxHeadBytes = ReplyLimits::MaxHeadBytes;
 
     TElHTTPSClient();
     ~TElHTTPSClient();
     TElHTTPSClient(const TElHTTPSClient&) = delete;
     TElHTTPSClient& operator=(const TElHTTPSClient&) = delete;
 
-    // ms without a byte received (or sent) on the connection before the GET fails; any byte counts,
-    // where the system tells (Linux), otherwise only whole header lines and body blocks.
+    // ms without a byte received (or sent) on the request's connection before the GET fails; any byte
+    // counts, where the system tells (Linux), otherwise only whole header lines and body blocks. The
+    // connection and its TLS handshake together are bounded by it as a whole.
     int SocketTimeout = 60000;
     QString CAFile;     // PEM bundle of trusted roots; empty: the system's trust store
     TDataEvent OnData;  // blocks of the final response's decoded body, in order
@@ -60,11 +69,8 @@ public:
     QString ResponseHeadersText() const;
 
 private:
-    struct Session;
-    friend struct Session;
-
     QStringList responseHeaders_;
-    std::unique_ptr<Session> session_;
+    std::unique_ptr<CurlTransfer> transfer_;
 };
 
 }  // namespace zv::net

@@ -28,6 +28,17 @@ QString Timeout(const TransferFailure& failure) {
     return u"Connection to %1 timed out: no progress for %2 ms"_s.arg(failure.Host).arg(failure.TimeoutMs);
 }
 
+// libcurl bounds the connection and its TLS handshake as a whole by the time-out.
+QString ConnectTimeout(const TransferFailure& failure) {
+    if (!failure.HandshakeUnderWay) return Timeout(failure);
+    return u"TLS handshake with %1 failed: not completed within %2 ms"_s.arg(failure.Host).arg(failure.TimeoutMs);
+}
+
+// libcurl's texts for a broken chunked framing all end so.
+bool ChunkedFramingBroken(const TransferFailure& failure) {
+    return failure.CurlMessage.endsWith("in chunked-encoding");
+}
+
 QString ConnectionLost(const TransferFailure& failure, const QString& cause) {
     const QString when = !failure.StatusLineSeen    ? u"before the status line"_s
                          : !failure.HeadersComplete ? u"in the middle of the headers"_s
@@ -50,6 +61,12 @@ std::optional<QString> RefusedReply(const TransferFailure& failure) {
     if (failure.HeadTooLarge) return HeadTooLarge(failure);
     if (failure.BodyTooLarge)
         return u"Reply from %1 refused: its body is larger than %2"_s.arg(failure.Host, Megabytes(failure.MaxBodySize));
+    if (failure.BodyReceivedTooLarge)
+        return u"Reply from %1 refused: more than %2 received for its body"_s.arg(
+            failure.Host, Megabytes(failure.MaxBodyBytesReceived));
+    if (failure.ProtocolSwitch)
+        return u"Reply from %1 refused: it switches to another protocol (101 Switching Protocols), which was not "
+               u"asked for"_s.arg(failure.Host);
     if (failure.ResendRefused) return ConnectionLost(failure, u"the server closed the connection without a reply"_s);
     if (!failure.UnsupportedCoding.isEmpty())
         return u"Unsupported transfer coding \"%1\" in the reply from %2"_s.arg(
@@ -78,7 +95,7 @@ EElHTTPSClientError ToError(const TransferFailure& failure) {
         case CURLE_COULDNT_CONNECT:
             return EElHTTPSClientError(u"Cannot connect to %1: %2"_s.arg(failure.Host, ConnectCause(failure)));
         case CURLE_OPERATION_TIMEDOUT:
-            return EElHTTPSClientError(Timeout(failure));
+            return EElHTTPSClientError(ConnectTimeout(failure));
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CERTPROBLEM:
@@ -90,8 +107,12 @@ EElHTTPSClientError ToError(const TransferFailure& failure) {
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_USE_SSL_FAILED:
             return EElHTTPSClientError(u"TLS handshake with %1 failed: %2"_s.arg(failure.Host, TlsCause(failure)));
-        case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
+            if (ChunkedFramingBroken(failure))
+                return EElHTTPSClientError(
+                    u"Reply from %1 refused: its chunked framing is malformed"_s.arg(failure.Host));
+            return EElHTTPSClientError(ConnectionLost(failure, CurlCause(failure)));
+        case CURLE_GOT_NOTHING:
         case CURLE_SEND_ERROR:
         case CURLE_PARTIAL_FILE:
         case CURLE_WEIRD_SERVER_REPLY:

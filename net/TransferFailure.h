@@ -28,9 +28,13 @@ struct TransferFailure {
     qsizetype MaxHeadBytes = 0;
     bool BodyTooLarge = false;  // more than MaxBodySize bytes of body
     qsizetype MaxBodySize = 0;
-    bool ResendRefused = false;   // libcurl was about to send the request a second time
-    QString ContentError;         // why the content coding could not be undone
-    bool BodyIncomplete = false;  // the compressed body ended before its stream did
+    bool BodyReceivedTooLarge = false;  // more than MaxBodyBytesReceived bytes received for the body
+    qsizetype MaxBodyBytesReceived = 0;
+    bool ProtocolSwitch = false;     // a "101 Switching Protocols" that nobody asked for
+    bool HandshakeUnderWay = false;  // TLS records had come from the server (before a reply: its handshake)
+    bool ResendRefused = false;      // libcurl was about to send the request a second time
+    QString ContentError;            // why the content coding could not be undone
+    bool BodyIncomplete = false;     // the compressed body ended before its stream did
 };
 
 // The one place where libcurl's result codes become messages.

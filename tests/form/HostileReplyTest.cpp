@@ -41,11 +41,32 @@ FakeReply WithHeaders(int count, qsizetype valueSize) {
     return reply;
 }
 
+FakeReply ContentEncoding(const QByteArray& coding) {
+    FakeReply reply = FakeReply::Json(200, kGood);
+    reply.headers.append(qMakePair(QByteArray("Content-Encoding"), coding));
+    return reply;
+}
+
 FakeReply Raw(const QByteArray& bytes) {
     FakeReply reply;
     reply.raw = bytes;
     return reply;
 }
+
+// A reply head and the start of its body, then the pattern for ever: input that decodes to nothing.
+FakeReply EndlessRaw(const QByteArray& head, const QByteArray& start, const QByteArray& pattern) {
+    FakeReply reply = Raw(head + start);
+    reply.pattern = pattern;
+    return reply;
+}
+
+const QByteArray kChunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+const QByteArray kGzipHead = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n";
+const QByteArray kDeflateHead = "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\n\r\n";
+const QByteArray kGzipHeader = QByteArray::fromHex("1f8b0800000000000003");
+const QByteArray kGzipHeaderWithName = QByteArray::fromHex("1f8b0808000000000003");  // a file name follows
+const QByteArray kEmptyStoredBlock = QByteArray::fromHex("000000ffff");
+const QByteArray kEmptyGzipMember = QByteArray::fromHex("1f8b080000000000020303000000000000000000");
 
 class HostileReplyTest : public WindowTest {
 protected:
@@ -112,6 +133,7 @@ const QString kTooLarge = QStringLiteral("Reply from 127.0.0.1 refused: its body
 const QString kIncomplete =
     QStringLiteral("Connection to 127.0.0.1 lost during the reply: the compressed body is incomplete.");
 const QString kHeadTooLarge = QStringLiteral("Reply from 127.0.0.1 refused: its header block is larger than 100 KB.");
+const QString kReceivedTooMuch = QStringLiteral("Reply from 127.0.0.1 refused: more than 64 MB received for its body.");
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, FailingReply,
@@ -131,7 +153,24 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Connection to 127.0.0.1 lost before the status line: the reply does not begin "
                                    "with an HTTP status line.")},
         FailingCase{"OneHugeHeaderLine", WithHeaders(1, 1024 * 1024), kHeadTooLarge},
-        FailingCase{"TooManyHeaderBytes", WithHeaders(400, 1000), kHeadTooLarge}),
+        FailingCase{"TooManyHeaderBytes", WithHeaders(400, 1000), kHeadTooLarge},
+        // Endless input that decodes to nothing ends at the bound of the bytes received.
+        FailingCase{"EndlessChunkExtension", EndlessRaw(kChunkedHead, "1;x=", "a"), kReceivedTooMuch},
+        FailingCase{"EndlessEmptyBlocksInGzip", EndlessRaw(kGzipHead, kGzipHeader, kEmptyStoredBlock),
+                    kReceivedTooMuch},
+        FailingCase{"EndlessEmptyBlocksInDeflate", EndlessRaw(kDeflateHead, "\x78\x9c", kEmptyStoredBlock),
+                    kReceivedTooMuch},
+        FailingCase{"GzipFileNameWithoutEnd", EndlessRaw(kGzipHead, kGzipHeaderWithName, "a"), kReceivedTooMuch},
+        FailingCase{"EndlessEmptyGzipMembers", EndlessRaw(kGzipHead, {}, kEmptyGzipMember), kReceivedTooMuch},
+        // Malformed or unexpected, not lost.
+        FailingCase{"ChunkSizeOf2To64Minus1", Raw(kChunkedHead + "ffffffffffffffff\r\nabc\r\n0\r\n\r\n"),
+                    QStringLiteral("Reply from 127.0.0.1 refused: its chunked framing is malformed.")},
+        FailingCase{"UnaskedProtocolSwitch", Raw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h9\r\n\r\nhello"),
+                    QStringLiteral("Reply from 127.0.0.1 refused: it switches to another protocol (101 Switching "
+                                   "Protocols), which was not asked for.")},
+        FailingCase{"BrotliBody", ContentEncoding("br"),
+                    QStringLiteral("Cannot decode the reply from 127.0.0.1: the content coding \"br\" is not "
+                                   "supported.")}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST_F(HostileReplyTest, KeptAliveConnectionClosedWithoutAReplyIsNotAskedAgain) {

@@ -36,6 +36,14 @@ QByteArray Compress(const QByteArray& data, Wrap wrap) {
 const QByteArray kBody = R"({"result":{"subject":{"name":"Zakład Usług Ślusarskich","nip":"1234567890"},)"
                          R"("requestId":"abc-123"}})";
 
+// The data cut into that many pieces, each a gzip member of its own (what `cat a.gz b.gz` gives).
+QByteArray GzipMembers(const QByteArray& data, qsizetype count) {
+    const qsizetype size = (data.size() + count - 1) / count;
+    QByteArray members;
+    for (qsizetype i = 0; i < count; ++i) members += Compress(data.mid(i * size, size), Wrap::Gzip);
+    return members;
+}
+
 struct Decoded {
     ContentDecoder::Result result = ContentDecoder::Result::Ok;
     QByteArray out;
@@ -80,16 +88,18 @@ TEST_P(GoodBody, ComesOutWholeHoweverItIsSplit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codings, GoodBody,
-    ::testing::Values(GoodCase{"Gzip", {"gzip"}, Compress(kBody, Wrap::Gzip)},
-                      GoodCase{"XGzip", {"x-gzip"}, Compress(kBody, Wrap::Gzip)},
-                      GoodCase{"GzipHoldingAZlibStream", {"gzip"}, Compress(kBody, Wrap::Zlib)},
-                      GoodCase{"Deflate", {"deflate"}, Compress(kBody, Wrap::Zlib)},
-                      GoodCase{"RawDeflate", {"deflate"}, Compress(kBody, Wrap::Raw)},
-                      GoodCase{"RawDeflateWithAStrayChecksum", {"deflate"}, Compress(kBody, Wrap::Raw) + "abcd"},
-                      GoodCase{"IdentityAround", {"identity", "gzip", "identity"}, Compress(kBody, Wrap::Gzip)},
-                      GoodCase{
-                          "DeflateThenGzip", {"deflate", "gzip"}, Compress(Compress(kBody, Wrap::Zlib), Wrap::Gzip)},
-                      GoodCase{"NoCoding", {"identity"}, kBody}),
+    ::testing::Values(
+        GoodCase{"Gzip", {"gzip"}, Compress(kBody, Wrap::Gzip)},
+        GoodCase{"XGzip", {"x-gzip"}, Compress(kBody, Wrap::Gzip)},
+        GoodCase{"GzipHoldingAZlibStream", {"gzip"}, Compress(kBody, Wrap::Zlib)},
+        GoodCase{"Deflate", {"deflate"}, Compress(kBody, Wrap::Zlib)},
+        GoodCase{"RawDeflate", {"deflate"}, Compress(kBody, Wrap::Raw)},
+        GoodCase{"RawDeflateWithAStrayChecksum", {"deflate"}, Compress(kBody, Wrap::Raw) + "abcd"},
+        GoodCase{"IdentityAround", {"identity", "gzip", "identity"}, Compress(kBody, Wrap::Gzip)},
+        GoodCase{"DeflateThenGzip", {"deflate", "gzip"}, Compress(Compress(kBody, Wrap::Zlib), Wrap::Gzip)},
+        GoodCase{"NoCoding", {"identity"}, kBody}, GoodCase{"GzipOfFiftyMembers", {"gzip"}, GzipMembers(kBody, 50)},
+        GoodCase{"GzipWithEmptyMembers", {"gzip"}, GzipMembers({}, 1) + GzipMembers(kBody, 2) + GzipMembers({}, 1)},
+        GoodCase{"DeflateThenGzipOfTwoMembers", {"deflate", "gzip"}, GzipMembers(Compress(kBody, Wrap::Zlib), 2)}),
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 struct BadCase {
@@ -138,11 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
                 kGzip + "x",
                 ContentDecoder::Result::Damaged,
                 u"the compressed body goes on after its end"_s},
-        BadCase{"SecondGzipMember",
+        BadCase{"DataAfterTheLastGzipMember",
                 {"gzip"},
-                kGzip + kGzip,
+                kGzip + kGzip + "x",
                 ContentDecoder::Result::Damaged,
                 u"the compressed body goes on after its end"_s},
+        BadCase{"ZlibStreamAfterAGzipMember",
+                {"gzip"},
+                kGzip + Compress(kBody, Wrap::Zlib),
+                ContentDecoder::Result::Damaged,
+                u"the compressed body goes on after its end"_s},
+        BadCase{"FirstByteOfAMemberAfterTheEnd", {"gzip"}, kGzip + "\x1f", ContentDecoder::Result::Ok, {}},
+        BadCase{"TruncatedSecondMember", {"gzip"}, kGzip + kGzip.first(15), ContentDecoder::Result::Ok, {}},
         BadCase{"RawDeflateWithMoreThanAStrayChecksum",
                 {"deflate"},
                 Compress(kBody, Wrap::Raw) + "abcde",
@@ -156,12 +173,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 TEST(Decoding, CodingsThatCannotBeUndoneAreRefusedBeforeAnyByte) {
-    EXPECT_EQ(ContentDecoder({"gzip", "br"}).Refusal(), u"unsupported content coding \"br\""_s);
-    EXPECT_EQ(ContentDecoder({"compress"}).Refusal(), u"unsupported content coding \"compress\""_s);
+    EXPECT_EQ(ContentDecoder({"gzip", "br"}).Refusal(), u"the content coding \"br\" is not supported"_s);
+    EXPECT_EQ(ContentDecoder({"compress"}).Refusal(), u"the content coding \"compress\" is not supported"_s);
     EXPECT_EQ(ContentDecoder(QList<QByteArray>(6, "gzip")).Refusal(), u"more than 5 content codings"_s);
     EXPECT_EQ(ContentDecoder(QList<QByteArray>(5, "gzip")).Refusal(), QString());
     EXPECT_EQ(ContentCodings({"gzip, Deflate", " ", "x-gzip,,identity"}),
               (QList<QByteArray>{"gzip", "deflate", "x-gzip", "identity"}));
+}
+
+// Whether a deflate body is a zlib stream or raw deflate does not depend on how it is cut up.
+TEST(Decoding, RawDeflateIsReadInPiecesOfAnySize) {
+    QByteArray noise(70 * 1024, '\0');
+    quint32 state = 12345;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    const QByteArray raw = Compress(noise, Wrap::Raw);
+    ASSERT_GT(raw.size(), 64 * 1024 + 1);
+    for (const qsizetype pieceSize : {qsizetype{1}, qsizetype{16 * 1024}, qsizetype{64 * 1024 + 1}, raw.size()}) {
+        SCOPED_TRACE(pieceSize);
+        const Decoded decoded = Decode({"deflate"}, raw, pieceSize);
+        EXPECT_EQ(decoded.result, ContentDecoder::Result::Ok) << decoded.error.toStdString();
+        EXPECT_TRUE(decoded.out == noise);
+        EXPECT_TRUE(decoded.complete);
+    }
 }
 
 TEST(Decoding, NoBytesAtAllIsAnEmptyBodyThatEndsProperly) {

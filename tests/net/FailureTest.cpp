@@ -196,6 +196,85 @@ TEST(Failure, HeaderBlockOverTheLimitFailsTheGet) {
     EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), tooLarge) << "trailers count too";
 }
 
+// A header block is counted with the empty line that ends it, also when trailers end it.
+TEST(Failure, TrailersCountWithTheLineThatEndsThem) {
+    using zv::net::TElHTTPSClient;
+    // "HTTP/1.1 200 OK", "Connection: close", "Transfer-Encoding: chunked", each with CR LF, and CR LF.
+    constexpr qsizetype kHeadBytes = 17 + 19 + 28 + 2;
+    constexpr qsizetype kLineBytes = 1007;  // "X-T: " and 1000 bytes and CR LF
+    const auto withTrailers = [](qsizetype blockBytes) {
+        FakeReply reply = FakeReply::Json(200, "{}");
+        reply.headers = {{"Connection", "close"}};
+        reply.chunked = true;
+        qsizetype left = blockBytes - kHeadBytes - 2;  // the trailers end with CR LF too
+        for (; left > 2 * kLineBytes; left -= kLineBytes)
+            reply.trailers.append(qMakePair(QByteArray("X-T"), QByteArray(1000, 't')));
+        reply.trailers.append(qMakePair(QByteArray("X-T"), QByteArray(left - 7, 'u')));
+        return reply;
+    };
+    FakeRegister server;
+    CollectingClient collector;
+    server.Push(withTrailers(TElHTTPSClient::MaxHeadBytes));
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+    for (const qsizetype over : {1, 2}) {
+        SCOPED_TRACE(over);
+        server.Push(withTrailers(TElHTTPSClient::MaxHeadBytes + over));
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+                  u"Reply from 127.0.0.1 refused: its header block is larger than 100 KB"_s);
+    }
+}
+
+// Nothing was lost when a reply breaks the rules of HTTP: the text says what came.
+TEST(Failure, MalformedOrUnexpectedRepliesAreCalledSo) {
+    const QByteArray chunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QString malformed = u"Reply from 127.0.0.1 refused: its chunked framing is malformed"_s;
+    struct Case {
+        const char* name;
+        QByteArray raw;
+        QString message;
+    };
+    const Case cases[] = {
+        {"chunk size of 10 000 digits", chunkedHead + QByteArray(10000, 'f') + "\r\nabc\r\n0\r\n\r\n", malformed},
+        {"chunk size of 2^64-1", chunkedHead + "ffffffffffffffff\r\nabc\r\n0\r\n\r\n", malformed},
+        {"negative chunk size", chunkedHead + "-1\r\nabc\r\n0\r\n\r\n", malformed},
+        {"chunk without its line end", chunkedHead + "3\r\nabcdef\r\n0\r\n\r\n", malformed},
+        {"unasked protocol switch",
+         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: h9\r\nConnection: Upgrade\r\n\r\nhello",
+         u"Reply from 127.0.0.1 refused: it switches to another protocol (101 Switching Protocols), which was not "
+         "asked for"_s},
+    };
+    FakeRegister server;
+    CollectingClient collector;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReply reply;
+        reply.raw = c.raw;
+        server.Push(reply);
+        EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }), c.message);
+    }
+    server.PushJson(200, "{}");
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+}
+
+// The time-out watches the connection of the request only: bytes arriving on another, idle one
+// do not keep a silent server's request alive.
+TEST(Failure, SilenceTimesOutThoughAnIdleConnectionChatters) {
+    FakeRegister chattering;
+    FakeRegister silent;
+    FakeReply first = FakeReply::Json(200, "{}");
+    first.chatter = 0.2;
+    chattering.Push(first);
+    FakeReply late = FakeReply::Json(200, R"({"late":true})");
+    late.stallBeforeHeaders = 5;
+    silent.Push(late);
+    CollectingClient collector;
+    collector.client.SocketTimeout = 1000;
+    ASSERT_EQ(collector.client.Get(chattering.BaseUrl()), 200);
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(silent.BaseUrl()); }),
+              u"Connection to 127.0.0.1 timed out: no progress for 1000 ms"_s);
+    EXPECT_FALSE(collector.body.contains("late"));
+}
+
 TEST(Failure, ReplyWithoutAStatusLineIsAConnectionLostBeforeIt) {
     FakeRegister server;
     CollectingClient collector;
@@ -220,7 +299,7 @@ TEST(Failure, ContentCodingThatCannotBeUndone) {
     server.Push(reply);
     CollectingClient collector;
     EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
-              u"Cannot decode the reply from 127.0.0.1: unsupported content coding \"br\""_s);
+              u"Cannot decode the reply from 127.0.0.1: the content coding \"br\" is not supported"_s);
     EXPECT_TRUE(collector.body.isEmpty());
 
     FakeReply empty;  // nothing to decode: no failure

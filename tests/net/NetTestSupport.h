@@ -11,6 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <ostream>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace zv::test {
 

@@ -75,6 +75,24 @@ TEST(Reply, LargeBodyArrivesWholeAndInOrder) {
     }
 }
 
+// A gzip body of several members (what `cat a.gz b.gz` sends) is read like one member.
+TEST(Reply, GzipOfFiftyMembersIsReadWhole) {
+    FakeRegister server;
+    CollectingClient collector;
+    for (const bool chunked : {false, true}) {
+        SCOPED_TRACE(chunked);
+        FakeReply reply = FakeReply::Json(200, kReply);
+        reply.coding = FakeReply::Coding::Gzip;
+        reply.members = 50;
+        reply.chunked = chunked;
+        reply.chunkSize = 7;
+        server.Push(reply);
+        collector.body.clear();
+        EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+        EXPECT_EQ(collector.body, kReply);
+    }
+}
+
 TEST(Reply, NoDataEventsForStatusesWithoutBody) {
     FakeRegister server;
     for (const int status : {204, 205, 304}) {

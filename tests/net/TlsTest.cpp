@@ -112,6 +112,22 @@ TEST(Tls, TestCaIsNotTrustedWithTheSystemStore) {
     EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
 }
 
+// The time-out bounds the connection and its handshake as a whole; a handshake still coming in is
+// no silence, and the text says so.
+TEST(Tls, HandshakeLongerThanTheTimeoutIsCalledSo) {
+    FakeRegister server(FakeRegister::Tls::ValidForLocalhost);
+    server.Pace(0.1);  // the server's handshake, about 1.3 KB, takes 2 s
+    server.PushJson(200, "{}");
+    CollectingClient collector;
+    collector.client.SocketTimeout = 1000;
+    EXPECT_EQ(FailureOf([&] { collector.client.Get(server.BaseUrl()); }),
+              u"TLS handshake with localhost failed: not completed within 1000 ms"_s);
+    EXPECT_TRUE(server.Requests().isEmpty());
+    server.Pace(0);
+    server.PushJson(200, "{}");
+    EXPECT_EQ(collector.client.Get(server.BaseUrl()), 200);
+}
+
 TEST(Tls, ServerOfferingOnlyTls10Or11IsRefused) {
     FakeRegister server(FakeRegister::Tls::OnlyTls10_11);
     server.PushJson(200, "{}");

@@ -71,10 +71,12 @@ QJsonObject ToJson(const FakeReply& reply) {
         {u"keep_alive"_s, reply.keepAlive},
         {u"trailers"_s, Fields(reply.trailers)},
         {u"damage"_s, QString::fromLatin1(DamageName(reply.damage))},
+        {u"members"_s, reply.members},
         {u"pattern_b64"_s, Base64(reply.pattern)},
         {u"repeat"_s, static_cast<double>(reply.repeat)},
         {u"drip"_s, reply.drip},
         {u"raw_b64"_s, Base64(reply.raw)},
+        {u"chatter"_s, reply.chatter},
     };
 }
 
@@ -199,6 +201,11 @@ void FakeRegister::Route(const QByteArray& path, const FakeReply& reply) {
 }
 
 void FakeRegister::SetDefault(const FakeReply& reply) { Command(CommandLine("default", ToJson(reply))); }
+
+void FakeRegister::Pace(double seconds) {
+    QJsonObject object{{u"cmd"_s, u"pace"_s}, {u"seconds"_s, seconds}};
+    Command(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+}
 
 QList<ReceivedRequest> FakeRegister::Requests() const {
     const QJsonArray list =

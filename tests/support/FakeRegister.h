@@ -37,12 +37,16 @@ struct FakeReply {
     bool keepAlive = true;
     QList<QPair<QByteArray, QByteArray>> trailers;  // fields after the last chunk of a chunked body
     Damage damage = Damage::None;
+    int members = 1;  // a gzip body as that many gzip members, one after the other
     // The body goes on with the pattern repeated that many times (-1: for ever), coded while it is
     // sent; then no Content-Length is sent: the body is chunked or ends when the server closes.
     QByteArray pattern;
     qint64 repeat = -1;
     double drip = 0;  // seconds between the bytes of the header block
-    QByteArray raw;   // sent instead of the whole reply, then the connection is closed
+    // Sent instead of the whole reply, followed by the pattern (uncoded) when one is given; then the
+    // connection is closed.
+    QByteArray raw;
+    double chatter = 0;  // after the reply, one byte every that many seconds on the idle connection
 
     static FakeReply Json(int status, const QByteArray& json);
     static FakeReply Redirect(int status, const QByteArray& location);
@@ -79,6 +83,9 @@ public:
     void PushJson(int status, const QByteArray& json);           // Content-Type: application/json; charset=UTF-8
     void Route(const QByteArray& path, const FakeReply& reply);  // for every request of that path, queue empty
     void SetDefault(const FakeReply& reply);  // when the queue is empty and no route matches (a 404 JSON)
+    // From the next connection on, every byte to the client (a TLS handshake included) goes out in
+    // pieces of 64 bytes, that many seconds apart; 0 ends it.
+    void Pace(double seconds);
     QList<ReceivedRequest> Requests() const;
 
 private:

@@ -11,6 +11,9 @@ each with one JSON line:
   {"cmd": "route", "path": P, "reply": R}
                                    the reply for every request of path P when the queue is empty
   {"cmd": "default", "reply": R}   the reply served when the queue is empty and no route matches
+  {"cmd": "pace", "seconds": S}    from the next connection on, every byte to the client (a TLS
+                                   handshake included) goes out in pieces of 64 bytes, S seconds
+                                   apart; 0 ends it                      -> {"ok": true}
   {"cmd": "requests"}              every request head received so far
                                    -> {"requests": [{"raw": b64, "connection": n}, ...]}
   {"cmd": "quit"}                  stop                                  -> {"ok": true}
@@ -18,10 +21,12 @@ A reply R: status, reason, version, headers [[name_b64, value_b64], ...], body_b
 coding ("none"|"gzip"|"deflate"), chunked, chunk_size, stall_before_headers,
 stall_after_headers (seconds), close_mid_headers, close_without_reply, transfer_encoding (value, sent as is),
 keep_alive (honour a keep-alive request), trailers [[name_b64, value_b64], ...] (after a chunked body),
-damage ("truncate"|"no_trailer"|"bad_crc": spoils the coded body), pattern_b64 and repeat (the body goes on
-with the pattern repeated that many times, -1 for ever; made while sending, never held whole; no
-Content-Length: chunked or ended by closing), drip (seconds between the bytes of the header block),
-raw_b64 (sent instead of the whole reply, then the connection is closed).
+damage ("truncate"|"no_trailer"|"bad_crc": spoils the coded body), members (a gzip body as that many
+gzip members), pattern_b64 and repeat (the body goes on with the pattern repeated that many times, -1 for
+ever; made while sending, never held whole; no Content-Length: chunked or ended by closing), drip
+(seconds between the bytes of the header block), raw_b64 (sent instead of the whole reply, followed by
+the pattern, uncoded, if one is given; then the connection is closed), chatter (after the reply, one
+byte every that many seconds on the idle connection, until the client closes it).
 """
 
 import base64
@@ -59,6 +64,7 @@ class Script:
         self.default = DEFAULT_REPLY
         self.routes = {}
         self.requests = []
+        self.pace = 0
         self.connection_ids = itertools.count(1)
 
     def next_reply(self, head):
@@ -95,11 +101,17 @@ def asks_keep_alive(head):
     return False
 
 
+def gzip_members(body, count):
+    """The body cut into `count` pieces, each compressed as a gzip member of its own."""
+    size = -(-len(body) // count) if body else 0
+    return b"".join(gzip.compress(body[i * size:(i + 1) * size]) for i in range(count))
+
+
 def encoded_body(reply):
     body = base64.b64decode(reply.get("body_b64", ""))
     coding = reply.get("coding", "none")
     if coding == "gzip":
-        return gzip.compress(body)
+        return gzip_members(body, max(1, int(reply.get("members", 1))))
     if coding == "deflate":
         return zlib.compress(body)
     return body
@@ -123,23 +135,29 @@ def coder(coding):
     return None
 
 
-def streamed_body(reply):
-    """The body, then the pattern repeated, coded piece by piece as it is sent."""
-    compressor = coder(reply.get("coding", "none"))
+def repeated(reply):
+    """The pattern repeated `repeat` times (-1: for ever), in pieces of about 64 KiB."""
     pattern = base64.b64decode(reply["pattern_b64"])
     copies_per_piece = max(1, 65536 // len(pattern))
     piece = pattern * copies_per_piece
     left = int(reply.get("repeat", -1))
+    while left != 0:
+        copies = copies_per_piece if left < 0 else min(left, copies_per_piece)
+        yield piece if copies == copies_per_piece else pattern * copies
+        if left > 0:
+            left -= copies
+
+
+def streamed_body(reply):
+    """The body, then the pattern repeated, coded piece by piece as it is sent."""
+    compressor = coder(reply.get("coding", "none"))
 
     def coded(data):
         return compressor.compress(data) if compressor else data
 
     yield coded(base64.b64decode(reply.get("body_b64", "")))
-    while left != 0:
-        copies = copies_per_piece if left < 0 else min(left, copies_per_piece)
-        yield coded(piece if copies == copies_per_piece else pattern * copies)
-        if left > 0:
-            left -= copies
+    for piece in repeated(reply):
+        yield coded(piece)
     if compressor:
         yield compressor.flush()
 
@@ -172,6 +190,9 @@ def send_reply(sock, head, reply):
         return False
     if reply.get("raw_b64"):
         sock.sendall(base64.b64decode(reply["raw_b64"]))
+        if reply.get("pattern_b64"):
+            for piece in repeated(reply):
+                sock.sendall(piece)
         return False
     status = int(reply.get("status", 200))
     headers = [(base64.b64decode(n), base64.b64decode(v)) for n, v in reply.get("headers", [])]
@@ -225,10 +246,47 @@ def send_reply(sock, head, reply):
     return keep
 
 
+def send_chatter(sock, interval):
+    """One byte now and then on a connection that has no request to answer."""
+    while True:
+        time.sleep(interval)
+        sock.sendall(b"\n")
+
+
+def paced(sock, interval):
+    """A socket to serve on instead of `sock`: what is written to it reaches the client in pieces of
+    64 bytes, `interval` seconds apart; what the client sends passes at once."""
+    inner, outer = socket.socketpair()
+
+    def pump(source, target, pause):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                for i in range(0, len(data), 64):
+                    target.sendall(data[i:i + 64])
+                    time.sleep(pause)
+        except OSError:
+            pass
+        finally:
+            try:
+                target.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+
+    threading.Thread(target=pump, args=(sock, outer, 0), daemon=True).start()
+    threading.Thread(target=pump, args=(outer, sock, interval), daemon=True).start()
+    return inner
+
+
 class Handler(socketserver.BaseRequestHandler):
     def handle(self):
         sock = self.request
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)  # no 40 ms Nagle waits in benchmarks
+        pace = self.server.script.pace
+        if pace:
+            sock = paced(sock, pace)
         if self.server.tls is not None:
             try:
                 sock = self.server.tls.wrap_socket(sock, server_side=True)
@@ -242,7 +300,11 @@ class Handler(socketserver.BaseRequestHandler):
                 if head is None:
                     break
                 self.server.script.record(head, connection)
-                if not send_reply(sock, head, self.server.script.next_reply(head)):
+                reply = self.server.script.next_reply(head)
+                keep = send_reply(sock, head, reply)
+                if reply.get("chatter", 0):
+                    send_chatter(sock, float(reply["chatter"]))
+                if not keep:
                     break
         except (OSError, ssl.SSLError):
             pass  # the client went away (time-out tests do that on purpose)
@@ -296,6 +358,10 @@ def serve(args):
         elif kind == "default":
             with script.lock:
                 script.default = command["reply"]
+            answer({"ok": True})
+        elif kind == "pace":
+            with script.lock:
+                script.pace = float(command["seconds"])
             answer({"ok": True})
         elif kind == "requests":
             with script.lock:
