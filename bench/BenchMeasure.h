@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -34,6 +36,12 @@ inline std::optional<long> ProcStatusKb(const char* field) {
             return line.mid(static_cast<qsizetype>(qstrlen(field))).trimmed().split(' ').first().toLong();
     }
     return std::nullopt;
+}
+
+// Resident memory with what the allocator merely holds for reuse given back first.
+inline long ResidentKb() {
+    malloc_trim(0);
+    return ProcStatusKb("VmRSS:").value_or(0);
 }
 
 // Starts VmHWM afresh from the present resident size; false where the system cannot.
