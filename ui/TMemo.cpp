@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -449,6 +450,68 @@ QString TMemo::ReadParagraph(const QTextBlock& block, const QString& lineBreak) 
         }
     }
     return read;
+}
+
+QString TMemo::SelectedText() const {
+    const QTextCursor selection = textCursor();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QString text;
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        if (block.position() > start) text += u'\n';
+        // Read with a one-unit break, the paragraph keeps the positions of the document.
+        const QString paragraph = ReadParagraph(block, QStringLiteral("\n"));
+        const int from = std::max(start - block.position(), 0);
+        const int to = std::min(end - block.position(), static_cast<int>(paragraph.size()));
+        text += QStringView(paragraph).sliced(from, to - from);
+    }
+    return text;
+}
+
+QMimeData* TMemo::createMimeDataFromSelection() const {
+    auto* copied = new QMimeData;
+    copied->setText(SelectedText());
+    return copied;
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source) {
+    if (isReadOnly() || !source || !source->hasText()) return;
+    InsertAsUser(source->text());
+}
+
+void TMemo::InsertAsUser(const QString& text) {
+    QTextCharFormat plain;
+    QTextCharFormat standIn;
+    standIn.setProperty(kStandInMarker, true);
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    qsizetype from = 0;
+    const auto insertUpTo = [&](qsizetype at) {
+        for (qsizetype i = from; i < at; ++i) {
+            const char16_t unit = text[i].unicode();
+            if (!IsSeparator(unit)) continue;
+            cursor.insertText(text.sliced(from, i - from), plain);
+            cursor.insertText(QString(unit == kLineBreak ? kLineSeparatorStandIn : kParagraphSeparatorStandIn),
+                              standIn);
+            hasStandIns_ = true;
+            from = i + 1;
+        }
+        cursor.insertText(text.sliced(from, at - from), plain);
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i].unicode())) continue;
+        insertUpTo(i);
+        cursor.insertBlock();
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        from = i + 1;
+    }
+    insertUpTo(text.size());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    setCurrentCharFormat(plain);  // what is typed next is no stand-in
+    ensureCursorVisible();
 }
 
 bool TMemo::EndsWithBreak() const { return EndsWithLineBreak(document()->lastBlock().text()); }

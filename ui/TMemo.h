@@ -51,6 +51,9 @@ private:
 // keep. A line or paragraph separator of the text itself is therefore kept as a stand-in character
 // marked by its format, shown in its place and read back as the separator.
 //
+// A copy gives the selected text with its own characters and LF between lines; a paste or a drop
+// breaks lines only at CR LF, CR and LF, as a written text does.
+//
 // Lines added while the memo is not on screen (a window not shown, a tab not in front) wait as
 // plain text and go into the document when the memo is shown or its lines are read: a trace that
 // nobody looks at costs no document work on each search.
@@ -75,6 +78,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     friend class TMemoLines;
@@ -89,6 +94,10 @@ private:
     // A paragraph's text as read: stand-ins as the characters they stand for, and each separator
     // between its lines as lineBreak.
     QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;
+    // The selection as read, LF between its lines.
+    QString SelectedText() const;
+    // Puts text in place of the selection as the user's one edit, its separators as stand-ins.
+    void InsertAsUser(const QString& text);
     bool EndsWithBreak() const;
     void CaretToEnd();
     // A new wrapping width counts every paragraph not laid out yet as one line; the scroll bar
