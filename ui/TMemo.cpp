@@ -569,18 +569,6 @@ qreal TMemo::WrapWidth() const {
     return viewportWidth - 2 * document()->documentMargin();
 }
 
-int TMemo::RowCount() const {
-    CatchUp();
-    UpdateRowGeometry();
-    return rows_.Count(*document());
-}
-
-QString TMemo::Row(int index) const {
-    CatchUp();
-    UpdateRowGeometry();
-    return RowAsLaidOut(index);
-}
-
 int TMemo::LineCount() const {
     const int rows = rows_.Count(*document());
     // The empty row after a final break is where typing would go, not a line.

@@ -22,7 +22,6 @@ public:
     int Count() const;
     // Line i (from 0); a line that does not exist reads as the empty text.
     QString operator[](int index) const;
-    QString Strings(int index) const { return (*this)[index]; }
     // Lines first (from 0) to first + count - 1, those that exist, read in one go.
     QStringList Slice(int first, int count) const;
     // Appends text as a new line at the end (starting a new line even when the text does not end
@@ -70,10 +69,6 @@ public:
 
     // The width in pixels available to a row of text: what the wrapping follows (0: no wrapping).
     qreal WrapWidth() const;
-
-    // The rows as laid out now, a last empty one included; index must be below RowCount.
-    int RowCount() const;
-    QString Row(int index) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
