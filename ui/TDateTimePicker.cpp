@@ -78,8 +78,9 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
 }
 
 void TDateTimePicker::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && OnDropDownButton(event->position().toPoint())) {
-        DropDown();
+    // Qt would open its own calendar for a press of any button here.
+    if (OnDropDownButton(event->position().toPoint())) {
+        if (event->button() == Qt::LeftButton) DropDown();
         event->accept();
         return;
     }

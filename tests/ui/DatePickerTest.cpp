@@ -107,6 +107,8 @@ TEST_F(DatePickerTest, AClickOnTheButtonOpensTheCalendarAndAClickOnADayTakesIt) 
     option.editable = true;
     const QRect button =
         picker->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, picker);
+    QTest::mouseClick(picker, Qt::RightButton, {}, button.center());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // only the left button drops it down
     QTest::mouseClick(picker, Qt::LeftButton, {}, button.center());
     QCalendarWidget* calendar = OpenCalendar();
     ASSERT_NE(calendar, nullptr);
