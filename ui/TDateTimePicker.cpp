@@ -1,10 +1,14 @@
 #include "ui/TDateTimePicker.h"
 
 #include "platform/Exception.h"
+#include "ui/CalendarDropDown.h"
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace zv::ui {
 
@@ -33,7 +37,9 @@ void RequireAcceptedDate(const QDateTime& value) {
 
 TDateTimePicker::TDateTimePicker(QWidget* parent) : QDateEdit(parent) {
     setDisplayFormat(ShortDateFormat());
+    // Draws the drop-down button; the calendar behind it is our own (see DropDown).
     setCalendarPopup(true);
+    setWrapping(true);
     setDateRange(kFirstDate, kLastDate);
 }
 
@@ -55,15 +61,54 @@ void TDateTimePicker::SetDateTime(const QDateTime& value) {
 bool TDateTimePicker::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
 
 void TDateTimePicker::keyPressEvent(QKeyEvent* event) {
-    const bool left = event->key() == Qt::Key_Left;
-    if ((!left && event->key() != Qt::Key_Right) || event->modifiers() != Qt::NoModifier || sectionCount() == 0) {
-        QDateEdit::keyPressEvent(event);
+    // The keypad's arrows (Num Lock off) are the same keys.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_F4 && modifiers == Qt::NoModifier) || (key == Qt::Key_Down && modifiers == Qt::AltModifier)) {
+        DropDown();
+        event->accept();
         return;
     }
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && modifiers == Qt::NoModifier && sectionCount() > 0) {
+        MarkPartBeside((key == Qt::Key_Left) != isRightToLeft() ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+void TDateTimePicker::mousePressEvent(QMouseEvent* event) {
+    // Qt would open its own calendar for a press of any button here.
+    if (OnDropDownButton(event->position().toPoint())) {
+        if (event->button() == Qt::LeftButton) DropDown();
+        event->accept();
+        return;
+    }
+    QDateEdit::mousePressEvent(event);
+}
+
+void TDateTimePicker::MarkPartBeside(int step) {
     const int count = sectionCount();
-    const int step = (left != isRightToLeft()) ? -1 : 1;
     setSelectedSection(sectionAt((currentSectionIndex() + step + count) % count));
-    event->accept();
+}
+
+// Qt's own calendar would change the date at every move of its mark and keep it on Escape.
+void TDateTimePicker::DropDown() {
+    if (isReadOnly()) return;
+    if (!calendar_) {
+        calendar_ = new CalendarDropDown(this);
+        calendar_->OnPick = [this](QDate day) { setDate(day); };
+    }
+    calendar_->Open(date(), minimumDate(), maximumDate());
+}
+
+bool TDateTimePicker::OnDropDownButton(QPoint position) const {
+    // The button as the style draws a picker with a calendar: the arrow of an editable combo box.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    return style()->hitTestComplexControl(QStyle::CC_ComboBox, &option, position, this) == QStyle::SC_ComboBoxArrow;
 }
 
 }  // namespace zv::ui

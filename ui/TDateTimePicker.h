@@ -5,10 +5,16 @@
 
 namespace zv::ui {
 
-// Holds one date-time value and shows only its date (the locale's short date format, drop-down
-// calendar). Writing Date keeps the picker's own time of day. A date the control refuses raises
-// Exception("Failed to set calendar date or time") and keeps the old value. From the keyboard it
-// is one Tab stop, and Left and Right move round its parts (day, month, year).
+class CalendarDropDown;
+
+// Holds one date-time value and shows only its date (the locale's short date format). Writing Date
+// keeps the picker's own time of day. A date the control refuses raises
+// Exception("Failed to set calendar date or time") and keeps the old value.
+// From the keyboard it is one Tab stop; Left and Right (the keypad's too) move round its parts (day,
+// month, year); Up and Down step the marked part and wrap within it (December to January of the
+// same year, the 31st to the 1st of the same month), a day past the month's end cut to its last.
+// F4, Alt+Down or a click on its button drop down a calendar (see CalendarDropDown) that changes
+// the date only when a day is taken.
 class TDateTimePicker : public QDateEdit {
     Q_OBJECT
 public:
@@ -24,9 +30,16 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void DropDown();
+    // Moves the mark to the part step places on, round the ends.
+    void MarkPartBeside(int step);
+    bool OnDropDownButton(QPoint position) const;
+
     QTime timeOfDay_{0, 0};
+    CalendarDropDown* calendar_ = nullptr;  // made when first dropped down
 };
 
 }  // namespace zv::ui

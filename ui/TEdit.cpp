@@ -40,7 +40,7 @@ qsizetype TEdit::RoomLeft() const {
 
 void TEdit::InsertAsUser(const QString& text) {
     if (isReadOnly()) return;
-    const QString fitting = CutToRoom(text, RoomLeft());
+    const QString fitting = CutToRoom(FirstLine(text), RoomLeft());
     if (fitting.isEmpty() && !hasSelectedText()) return;
     insert(fitting);  // replaces the selection, one undo step, emits textEdited like typing
 }
@@ -85,14 +85,18 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void TEdit::dropEvent(QDropEvent* event) {
     const QMimeData* dropped = event->mimeData();
-    // A drop inserts without replacing the selection (a move removes its source afterwards).
-    const qsizetype room =
-        maxLength_ == 0 ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(0, maxLength_ - text().size());
-    if (!dropped->hasText() || dropped->text().size() <= room) {
+    if (!dropped->hasText()) {
         QLineEdit::dropEvent(event);
         return;
     }
-    const QString fittingText = CutToRoom(dropped->text(), room);
+    // A drop inserts without replacing the selection (a move removes its source afterwards).
+    const qsizetype room =
+        maxLength_ == 0 ? std::numeric_limits<qsizetype>::max() : std::max<qsizetype>(0, maxLength_ - text().size());
+    const QString fittingText = CutToRoom(FirstLine(dropped->text()), room);
+    if (fittingText == dropped->text()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
     if (fittingText.isEmpty()) {
         event->ignore();
         return;

@@ -8,9 +8,10 @@ class QLabel;
 
 namespace zv::ui {
 
-// A one-line edit. MaxLength (0 = none) limits only what the user types or pastes (a paste is cut
-// to fit); SetText never cuts. ReadOnly stops the user only. OnChange fires once for every change
-// that alters the text, from the user or the program, never for a write of the same text.
+// A one-line edit. A paste or a drop takes the text up to its first line break. MaxLength (0 = none)
+// limits only what the user types or pastes (a paste is cut to fit); SetText never cuts. ReadOnly stops the user only.
+// OnChange fires once for every change that alters the text, from the user or the program, never for a write of the
+// same text.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,7 +28,8 @@ public:
 
     TNotifyEvent OnChange;
 
-    // A user's paste from the clipboard: replaces the selection, cut to the room MaxLength leaves.
+    // A user's paste from the clipboard: its first line replaces the selection, cut to the room
+    // MaxLength leaves.
     void Paste();
 
 protected:
@@ -40,7 +42,7 @@ protected:
 private:
     // How many units the user may still add in place of the selection.
     qsizetype RoomLeft() const;
-    // Inserts as the user would (replacing the selection), cut to the room left.
+    // Inserts the first line of text as the user would (replacing the selection), cut to the room left.
     void InsertAsUser(const QString& text);
 
     int maxLength_ = 0;

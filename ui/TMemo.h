@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ui/WrappedRows.h"
+#include "ui/MemoHeldBack.h"
+#include "ui/MemoRows.h"
 
 #include <QPlainTextEdit>
 #include <QStringView>
 
 #include <functional>
-#include <vector>
 
 namespace zv::ui {
 
@@ -22,7 +22,6 @@ public:
     int Count() const;
     // Line i (from 0); a line that does not exist reads as the empty text.
     QString operator[](int index) const;
-    QString Strings(int index) const { return (*this)[index]; }
     // Lines first (from 0) to first + count - 1, those that exist, read in one go.
     QStringList Slice(int first, int count) const;
     // Appends text as a new line at the end (starting a new line even when the text does not end
@@ -46,14 +45,16 @@ private:
 // A multi-line edit: word wrap on, no horizontal scroll bar; the vertical scroll bar always shown,
 // so the wrapping width never depends on how much text there is.
 //
-// Written text is kept several lines to a paragraph of the document, the lines parted by line
-// separators (U+2028): a document paragraph per line makes a long text slow to add and costly to
-// keep. A line or paragraph separator of the text itself is therefore kept as a stand-in character
-// marked by its format, shown in its place and read back as the separator.
+// Written text is kept several lines to a paragraph of the document (MemoParagraphs.h); a line or
+// paragraph separator of the text itself is kept as a stand-in character, shown in its place and
+// read back as the separator (MemoStandIns.h).
 //
-// Lines added while the memo is not on screen (a window not shown, a tab not in front) wait as
-// plain text and go into the document when the memo is shown or its lines are read: a trace that
-// nobody looks at costs no document work on each search.
+// A copy gives the selected text with its own characters and LF between lines; a paste or a drop
+// breaks lines only at CR LF, CR and LF, as a written text does.
+//
+// Lines added while the memo is not on screen (a window not shown, a tab not in front) are held
+// back (MemoHeldBack.h) and go into the document when the memo is shown or its lines are read; a
+// text that would pass the limit of what is held goes into the document at once.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -66,50 +67,39 @@ public:
     void SetReadOnly(bool readOnly) { setReadOnly(readOnly); }
 
     // The width in pixels available to a row of text: what the wrapping follows (0: no wrapping).
-    qreal WrapWidth() const;
-
-    // The rows as laid out now, a last empty one included; index must be below RowCount.
-    int RowCount() const;
-    QString Row(int index) const;
+    qreal WrapWidth() const { return rows_.WrapWidth(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     friend class TMemoLines;
+    using Writer = std::function<void(const TMemoLines::Piece& piece)>;
 
     // Writes the text that write hands its argument piece by piece at the end as lines (see
     // TMemoLines::Add); finalBreak: a line break after it too.
-    void Write(const std::function<void(const TMemoLines::Piece& piece)>& write, bool finalBreak);
+    void Write(const Writer& write, bool finalBreak);
     // Adds as TMemoLines::Add does, at once on screen, else held back until CatchUp.
-    void AddLines(const std::function<void(const TMemoLines::Piece& piece)>& write);
+    void AddLines(const Writer& write);
     // Puts the lines held back into the document; every read of the document comes after it.
     void CatchUp() const;
-    // A paragraph's text as read: stand-ins as the characters they stand for, and each separator
+    // Lines first to first + count - 1 as read, by the wrapping last taken; all must exist.
+    QStringList ReadLines(int first, int count) const;
+    // A paragraph's text as read: stand-ins as the separators they stand for, and each separator
     // between its lines as lineBreak.
     QString ReadParagraph(const QTextBlock& block, const QString& lineBreak) const;
-    bool EndsWithBreak() const;
+    // The selection as read, LF between its lines.
+    QString SelectedText() const;
+    // Puts text in place of the selection as the user's one edit, its separators as stand-ins.
+    void InsertAsUser(const QString& text);
     void CaretToEnd();
-    // A new wrapping width counts every paragraph not laid out yet as one line; the scroll bar
-    // needs each to count its lines.
-    void RestoreLineCounts();
-    void UpdateRowGeometry() const;
-    // Lines and rows by the geometry last updated.
-    int LineCount() const;
-    QString RowAsLaidOut(int index) const;
-    QStringList RowsAsLaidOut(int first, int count) const;
-
-    // An added text held back: its pieces as the writer handed them.
-    struct HeldBack {
-        std::vector<QString> pieces;
-        bool ended = false;  // false: its writer failed; the unfinished last line is left out
-    };
 
     TMemoLines lines_{*this};
-    mutable std::vector<HeldBack> heldBack_;
-    mutable qsizetype heldSize_ = 0;  // characters in heldBack_
-    mutable WrappedRows rows_;
+    mutable memo::HeldBackText heldBack_;
+    mutable memo::MemoRows rows_{*this};
     bool writing_ = false;      // the memo itself is changing the document
     bool hasStandIns_ = false;  // a stand-in was written since the memo was last emptied
     bool showCaretWhenShown_ = false;

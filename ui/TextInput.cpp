@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace zv::ui {
 
 bool TypesText(const QKeyEvent& event) {
@@ -13,6 +15,11 @@ bool TypesText(const QKeyEvent& event) {
     const QChar first = text.front();
     return first.isPrint() || first.category() == QChar::Other_PrivateUse ||
            (first.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+QString FirstLine(const QString& text) {
+    const auto end = std::find_if(text.begin(), text.end(), [](QChar unit) { return unit == u'\r' || unit == u'\n'; });
+    return text.first(end - text.begin());
 }
 
 QString CutToRoom(const QString& text, qsizetype room) {

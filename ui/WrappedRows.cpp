@@ -128,10 +128,6 @@ std::size_t WrappedRows::BlockOfRow(int index) const {
     return static_cast<std::size_t>(std::distance(rowsBefore_.begin(), after) - 1);
 }
 
-QString WrappedRows::Row(const QTextDocument& document, int index, const ReadText& read) {
-    return Rows(document, index, 1, read).constFirst();
-}
-
 QStringList WrappedRows::Rows(const QTextDocument& document, int first, int count, const ReadText& read) {
     LayOutAll(document);
     QStringList rows;

@@ -56,8 +56,6 @@ public:
 
     // Every row of the document, an empty last one included.
     int Count(const QTextDocument& document);
-    // Row index as read; must be below Count.
-    QString Row(const QTextDocument& document, int index, const ReadText& read);
     // Rows first to first + count - 1 as read; all must be below Count.
     QStringList Rows(const QTextDocument& document, int first, int count, const ReadText& read);
 

@@ -1,5 +1,6 @@
 // The window from the keyboard: the Tab order with each tab in front, the memos passing the focus on,
 // the request buttons pressed with Enter and Space, a click on a tab taking the focus.
+#include "RegisterReplies.h"
 #include "WindowFixture.h"
 
 #include <QApplication>
@@ -265,6 +266,41 @@ TEST_F(Keyboard, TheDatePickerIsOneStopAndItsArrowsMoveBetweenItsParts) {
                                                                            : day.addDays(1));
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusedControl(), QStringLiteral("Button_Search"));
+}
+
+// The drop-down calendar by keyboard alone: F4 and Escape change nothing, Alt+Down, the arrows and
+// Enter take a day, and the next search asks about that day.
+TEST_F(Keyboard, TheCalendarDropsDownAndTheSearchAsksAboutTheDayTakenInIt) {
+    // The key goes where a real one would: to the calendar while it is open.
+    const auto key = [](Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), pressed, modifiers);
+    };
+    form->ed_Data->SetDate(QDateTime(QDate(2026, 12, 12), QTime()));
+    SelectKey(Key::Nip);
+    form->ed_NIP->SetText(QStringLiteral("5260250274"));
+    Focus(QStringLiteral("ed_Data"));
+
+    key(Qt::Key_F4);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    key(Qt::Key_Right);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(form->ed_Data->date(), QDate(2026, 12, 12));
+
+    key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(form->ed_Data->date(), QDate(2026, 12, 12));  // opening moves no day
+    key(Qt::Key_Down);
+    key(Qt::Key_Left);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(FocusedControl(), QStringLiteral("ed_Data"));
+
+    Server().PushJson(200, replies::SearchBySubject(replies::kSubjectAbc));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(FocusedControl(), QStringLiteral("Button_Search"));
+    key(Qt::Key_Space);
+    EXPECT_EQ(LastPath(), QByteArray("/api/search/nip/5260250274?date=2026-12-18"));
 }
 
 // Not the keyboard, but the same look at the window: the designed Tahoma where installed, else the

@@ -3,6 +3,8 @@
 
 #include "storage/TJvFormStorage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -145,6 +147,26 @@ TEST_F(StoredSettings, InputsSurviveARestartButTheDayAndTheRegonListDoNot) {
     EXPECT_EQ(window->ed_Data->Date().date(), QDate::currentDate());
     EXPECT_EQ(window->ed_Adres->Text(), QStringLiteral("https://example.test/"));
     EXPECT_TRUE(ErrorBoxes().isEmpty());
+}
+
+// A paste of several lines into the service address keeps the first: the stored address stays one
+// value, and the NIP list stored after it comes back.
+TEST_F(StoredSettings, AnAddressPastedWithLineBreaksIsStoredAsItsFirstLine) {
+    const QString address = QStringLiteral("https://wl-api.mf.gov.pl/");
+    {
+        auto window = Start();
+        QApplication::setActiveWindow(window.get());
+        window->MemoNIPS->Lines().SetText(QStringLiteral("5260001246\r\n7740001454"));
+        window->ed_Adres->SetText(QString());
+        window->ed_Adres->Edit()->setFocus(Qt::OtherFocusReason);
+        QGuiApplication::clipboard()->setText(address +
+                                              QStringLiteral("\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\nCount=0"));
+        QTest::keyClick(window->ed_Adres->Edit(), Qt::Key_V, Qt::ControlModifier);
+        window->close();
+    }
+    auto window = Start();
+    EXPECT_EQ(window->ed_Adres->Text(), address);
+    EXPECT_EQ(window->MemoNIPS->Lines().Text(), QStringLiteral("5260001246\r\n7740001454\r\n"));
 }
 
 TEST_F(StoredSettings, WindowNeverShownLeavesEarlierSettingsAlone) {

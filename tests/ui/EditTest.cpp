@@ -70,6 +70,9 @@ TEST_F(LimitedEditTest, PasteIsCutToTheRoomLeftBesideTheSelection) {
         {"123456789", 2, 2, "abcdef", "12abc56789"},  // the replaced selection makes room
         {"1234567890", 0, 10, "x", "x"},
         {"12345678901234", 14, 0, "x", "12345678901234"},
+        {"", 0, 0, "12\r\n34", "12"},  // the first line only
+        {"9", 1, 0, "8\r7\n6", "98"},
+        {"123", 1, 1, "\nabc", "13"},
     };
     for (const auto& c : cases) {
         edit.SetText(QString::fromUtf8(c.before));

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -560,17 +561,77 @@ TEST(MemoLines, ATextWrittenAgainReadsAsItsOwnRows) {
     }
 }
 
-// Copying from the memo gives its lines, one per line, as the user sees them.
-TEST(MemoLines, CopyGivesTheLinesAsShown) {
+// Copying from the memo gives its lines, one per line, with their own characters: a line or
+// paragraph separator of the text is copied as itself, and pasting the copy back gives the text.
+TEST(MemoLines, CopyGivesTheLinesWithTheirOwnCharacters) {
     TForm form;
     auto* memo = FillingMemo(form);
     zv::test::ShowActive(form);
     memo->setFocus();
     QStringList lines = NumberedLines(150);
     lines[70] = QStringLiteral("a") + QChar(QChar::LineSeparator) + QStringLiteral("b");
+    lines[71] = QStringLiteral("c") + QChar(QChar::ParagraphSeparator) + QStringLiteral("d\u00A0e");
     memo->Lines().Add(lines.join(QStringLiteral("\r\n")));
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-    lines[70] = QStringLiteral("a\u21B5b");  // shown so: a line break here would make two lines
     EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+
+    memo->Lines().Clear();
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(AllLines(*memo), lines);
+
+    // A part of a line: the separator inside it is copied as itself too.
+    memo->Lines().SetText(QStringLiteral("x\r\n") + lines[70] + QStringLiteral("yz"));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(3);  // after "x", the break and "a"
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\u2028by"));
+}
+
+// A paste or a drop breaks lines only at CR LF, CR and LF, as a written text does: the Unicode
+// separators stay characters of their line, and the lines around it are joined to the pasted ones.
+TEST(MemoLines, APasteOrADropBreaksLinesOnlyAtCrLfCrAndLf) {
+    TForm form;
+    auto* memo = FillingMemo(form);
+    zv::test::ShowActive(form);
+    memo->setFocus();
+    const QString ls(QChar::LineSeparator), ps(QChar::ParagraphSeparator);
+    const struct {
+        QString clip;
+        QStringList lines;
+    } cases[] = {
+        {QStringLiteral("5260250274") + ls + QStringLiteral("7740001454"),
+         {QStringLiteral("<5260250274") + ls + QStringLiteral("7740001454>")}},
+        {QStringLiteral("1") + ps + QStringLiteral("2\r\n3\r4\n5"),
+         {QStringLiteral("<1") + ps + QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+          QStringLiteral("5>")}},
+        {QStringLiteral("\r\n"), {QStringLiteral("<"), QStringLiteral(">")}},
+        {QStringLiteral("9") + ps, {QStringLiteral("<9") + ps + QStringLiteral(">")}},
+    };
+    for (const auto& c : cases) {
+        memo->Lines().SetText(QStringLiteral("<>"));
+        memo->moveCursor(QTextCursor::Right);
+        zv::test::PasteInto(memo, c.clip);
+        EXPECT_EQ(AllLines(*memo), c.lines) << qPrintable(c.clip);
+        EXPECT_EQ(memo->Lines().Text(), c.lines.join(QStringLiteral("\r\n")));
+        // typed after a pasted separator: itself
+        QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QStringLiteral("\u21B5"), Qt::NoModifier);
+        EXPECT_TRUE(memo->Lines().Text().contains(QStringLiteral("\u21B5>"))) << qPrintable(c.clip);
+    }
+
+    memo->Lines().SetText(QStringLiteral("<>"));
+    QMimeData data;
+    data.setText(QStringLiteral("a") + ls + QStringLiteral("b"));
+    const QPoint at = memo->cursorRect(memo->textCursor()).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(memo->viewport(), &drop);
+    EXPECT_EQ(memo->Lines().Count(), 1);
+    EXPECT_TRUE(memo->Lines()[0].contains(QStringLiteral("a") + ls + QStringLiteral("b")))
+        << qPrintable(memo->Lines()[0]);
 }

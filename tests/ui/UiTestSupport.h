@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable failure messages for Qt's strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace zv::test {
 
 // A shown, active top-level window, so that focus really moves between its children.
