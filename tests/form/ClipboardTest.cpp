@@ -13,16 +13,8 @@ namespace {
 // What a user might copy from a web page or a file: an address with an ini section after it.
 const QString kThreeLines = QStringLiteral("https://wl-api.mf.gov.pl/\r\n[Form_Zentrovaks\\MemoNIPS_Lines]\r\nCount=0");
 
-class Clipboard : public WindowTest {
+class Clipboard : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        form->ed_Adres->SetText(Server().BaseUrl());
-    }
-
     static void PasteInto(QWidget* field, const QString& text) {
         field->setFocus(Qt::OtherFocusReason);
         QGuiApplication::clipboard()->setText(text);

@@ -47,17 +47,8 @@ QString FocusedControl() {
     return widget ? widget->objectName() : QString();
 }
 
-class Keyboard : public WindowTest {
+class Keyboard : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        // The first showing restored the address that an earlier window stored.
-        form->ed_Adres->SetText(Server().BaseUrl());
-    }
-
     // Selects the key as a user's settings may have left it (all three off included).
     void SelectKey(Key key) {
         form->rb_NIP->SetChecked(key == Key::Nip);

@@ -16,6 +16,7 @@
 #include "ui/TSpinEdit.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +79,19 @@ protected:
 
 private:
     static inline FakeRegister* server_ = nullptr;
+};
+
+// The main window on screen and active, as a keyboard or clipboard user meets it.
+class ShownWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        // The first showing restored the address that an earlier window stored.
+        form->ed_Adres->SetText(Server().BaseUrl());
+    }
 };
 
 }  // namespace zv::test
