@@ -426,24 +426,34 @@ private:
     QTemporaryDir top_;
 };
 
-TEST(IniFileStorage, AFileInAStickyFolderOfAnotherUserIsWrittenInPlace) {
-    // Another user may write the file but not rename over it: the folder and the file are root's.
-    const SharedFolder shared;
-    const QString folder = shared.Path() + S("/sticky");
-    const QString iniPath = folder + S("/zentrovaks.ini");
-    TempHome::WriteFile(iniPath, "[S]\r\nk=old\r\n[Other]\r\nz=1\r\n");
-    SharedFolder::SetMode(folder, 01777);
-    SharedFolder::SetMode(iniPath, 0666);
-    const zv::test::AsOtherUser writer([&] {
-        TJvAppIniFileStorage storage(iniPath);
-        storage.FlushOnDestroy = false;
-        storage.WriteString(S("S"), S("k"), S("new"));
-        return std::string(storage.Flush() ? "saved" : "not saved");
-    });
-    if (!writer.Ran()) GTEST_SKIP() << writer.SkipReason();
-    EXPECT_EQ(writer.Result(), "saved");
-    EXPECT_EQ(TempHome::ReadFile(iniPath), QByteArray("[S]\r\nk=new\r\n\r\n[Other]\r\nz=1\r\n\r\n"));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")});
+TEST(IniFileStorage, AFileInAFolderThatTakesNoNewFileOrRenameIsWrittenInPlace) {
+    // Another user may write the file but not replace it: the folder and the file are root's.
+    const struct {
+        const char* what;
+        unsigned folderMode;
+    } cases[] = {
+        {"a sticky folder: no rename over another's file", 01777},
+        {"a read-only folder: no temporary file", 0555},
+    };
+    for (const auto& c : cases) {
+        const SharedFolder shared;
+        const QString folder = shared.Path() + S("/settings");
+        const QString iniPath = folder + S("/zentrovaks.ini");
+        TempHome::WriteFile(iniPath, "[S]\r\nk=old\r\n[Other]\r\nz=1\r\n");
+        SharedFolder::SetMode(folder, c.folderMode);
+        SharedFolder::SetMode(iniPath, 0666);
+        const zv::test::AsOtherUser writer([&] {
+            TJvAppIniFileStorage storage(iniPath);
+            storage.FlushOnDestroy = false;
+            storage.WriteString(S("S"), S("k"), S("new"));
+            return std::string(storage.Flush() ? "saved" : "not saved");
+        });
+        if (!writer.Ran()) GTEST_SKIP() << writer.SkipReason();
+        EXPECT_EQ(writer.Result(), "saved") << c.what;
+        EXPECT_EQ(TempHome::ReadFile(iniPath), QByteArray("[S]\r\nk=new\r\n\r\n[Other]\r\nz=1\r\n\r\n")) << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{S("zentrovaks.ini")}) << c.what;
+        SharedFolder::SetMode(folder, 0755);  // for the temporary folder's removal
+    }
 }
 
 TEST(IniFileStorage, AFolderThatCannotBeCreatedIsReportedWithItsCause) {
